@@ -1,0 +1,168 @@
+// Every named constant of the game, and the Circle collider shared by the play objects.
+// Each subsystem keeps its constants in its own section below.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+// ---- Screen and play field ------------------------------------------------------------------
+const Uint32 SCREEN_WIDTH = 256;
+const Uint32 SCREEN_HEIGHT = 192;
+const Uint32 VIEW_WIDTH = 768;
+const Uint32 VIEW_HEIGHT = 576;
+
+const Uint8 BLOCK = 8;
+const Uint8 HALF_BLOCK = 4;
+
+const Uint32 PLAY_AREA_TOP = 0;
+const Uint32 PLAY_AREA_BOTTOM = 160;
+const Uint32 PLAY_AREA_LEFT = 0;
+const Uint32 PLAY_AREA_RIGHT = 256;
+const Uint32 PLAY_AREA_WIDTH = 256;
+const Uint32 PLAY_AREA_HEIGHT = 160;
+const Uint32 PLAY_AREA_CENTER_X = 128;
+const Uint32 PLAY_AREA_CENTER_Y = 80;
+const Uint32 PLAY_AREA_FIRST_QUARTER_Y = 40;
+const Uint32 PLAY_AREA_THIRD_QUARTER_Y = 120;
+
+const Uint32 SCREEN_CENTER_X = 128;
+const Uint32 SCREEN_CENTER_Y = 96;
+const Uint32 SCREEN_FIRST_QUARTER_X = 64;
+const Uint32 SCREEN_THIRD_QUARTER_X = 192;
+const Uint32 SCREEN_FIRST_QUARTER_Y = 48;
+const Uint32 SCREEN_THIRD_QUARTER_Y = 144;
+
+// The transparent colour of every image.
+const Uint8 COLOR_KEY_R = 255;
+const Uint8 COLOR_KEY_G = 0;
+const Uint8 COLOR_KEY_B = 255;
+
+// ---- Game states ----------------------------------------------------------------------------
+const Uint8 GAME_STATE_TITLE = 0;
+const Uint8 GAME_STATE_PLAYING = 1;
+const Uint8 GAME_STATE_QUIT = 2;
+const Uint8 GAME_STATE_GAME_OVER_SCREEN = 3;
+const Uint8 GAME_STATE_INTRO = 4;
+const Uint8 GAME_STATE_DEMO = 5;  // never current: the demo is PLAYING with demo mode on
+const Uint8 GAME_STATE_INSTRUCTIONS = 6;
+const Uint8 GAME_STATE_LOGO = 7;
+const Uint8 GAME_STATE_INIT = 8;  // never current: names the media kept for the whole run
+
+// ---- Input codes ----------------------------------------------------------------------------
+const Uint8 NO_INPUT = 0;
+const Uint8 INPUT_UP = 1;
+const Uint8 INPUT_DOWN = 2;
+const Uint8 INPUT_LEFT = 3;
+const Uint8 INPUT_RIGHT = 4;
+const Uint8 INPUT_ACCEPT = 5;
+const Uint8 INPUT_CANCEL = 6;
+const Uint8 INPUT_FIRE_UP = 7;
+const Uint8 INPUT_FIRE_LEFT = 8;
+const Uint8 INPUT_FIRE_RIGHT = 9;
+const Uint8 INPUT_PAUSE = 10;
+
+// ---- Event states of the scripted screens ---------------------------------------------------
+const Uint8 EVENT_WAITING = 1;
+const Uint8 EVENT_RUNNING = 2;
+const Uint8 EVENT_COMPLETED = 3;
+
+// ---- Resource catalogue ---------------------------------------------------------------------
+const Uint8 BINFILE_SCORE = 0;
+const Uint8 BINFILE_DEMO = 1;
+const Uint8 BINFILE_CONFIG = 2;
+const Uint8 TOTAL_BINFILE = 3;
+
+const Uint8 MUSIC_INTRO = 0;
+const Uint8 MUSIC_PLAYING = 1;
+const Uint8 MUSIC_TITLE = 2;
+const Uint8 TOTAL_MUSIC = 3;
+
+const Uint8 SOUND_BALLON = 0;
+const Uint8 SOUND_BULLET = 1;
+const Uint8 SOUND_MENU_SELECT = 2;
+const Uint8 SOUND_MENU_CANCEL = 3;
+const Uint8 SOUND_MENU_MOVE = 4;
+const Uint8 SOUND_TITLE = 5;
+const Uint8 SOUND_PLAYER_COLLISION = 6;
+const Uint8 SOUND_HISCORE = 7;
+const Uint8 SOUND_ITEM_DROP = 8;
+const Uint8 SOUND_ITEM_PICKUP = 9;
+const Uint8 SOUND_COFFEE_OUT = 10;
+const Uint8 SOUND_STAGE_CHANGE = 11;
+const Uint8 SOUND_BUBBLE1 = 12;
+const Uint8 SOUND_BUBBLE2 = 13;
+const Uint8 SOUND_BUBBLE3 = 14;
+const Uint8 SOUND_BUBBLE4 = 15;
+const Uint8 TOTAL_SOUND = 16;
+
+const Uint8 TEXTURE_BALLOON = 0;
+const Uint8 TEXTURE_BULLET = 1;
+const Uint8 TEXTURE_FONT_BLACK = 2;
+const Uint8 TEXTURE_FONT_NOKIA = 3;
+const Uint8 TEXTURE_FONT_WHITE = 4;
+const Uint8 TEXTURE_GAME_BG = 5;
+const Uint8 TEXTURE_GAME_TEXT = 6;
+const Uint8 TEXTURE_INTRO = 7;
+const Uint8 TEXTURE_ITEMS = 8;
+const Uint8 TEXTURE_LOGO = 9;
+const Uint8 TEXTURE_MENU = 10;
+const Uint8 TEXTURE_PLAYER_BODY = 11;
+const Uint8 TEXTURE_PLAYER_LEGS = 12;
+const Uint8 TEXTURE_PLAYER_DEATH = 13;
+const Uint8 TEXTURE_TITLE = 14;
+const Uint8 TOTAL_TEXTURE = 15;
+
+// ---- Saved data files -----------------------------------------------------------------------
+const Uint8 TOTAL_SCORE_DATA = 3;
+const Uint16 TOTAL_DEMO_DATA = 2000;
+
+// ---- Frame loop -----------------------------------------------------------------------------
+const Uint8 TICKS_SPEED = 15;  // milliseconds of one logic tick
+
+// ---- Play objects ---------------------------------------------------------------------------
+const Uint8 NO_KIND = 0;
+
+const Uint8 BALLOON_1 = 1;  // smallest
+const Uint8 BALLOON_2 = 2;
+const Uint8 BALLOON_3 = 3;
+const Uint8 BALLOON_4 = 4;  // largest
+
+const Uint8 BULLET_UP = 1;
+const Uint8 BULLET_LEFT = 2;
+const Uint8 BULLET_RIGHT = 3;
+
+const Uint8 ITEM_POINTS_1_DISK = 1;
+const Uint8 ITEM_POINTS_2_DIDODO = 2;
+const Uint8 ITEM_POINTS_3_ZAZIVI = 3;
+const Uint8 ITEM_CLOCK = 4;
+const Uint8 ITEM_TNT = 5;
+const Uint8 ITEM_COFFEE = 6;
+
+const Uint8 MAX_BALLOONS = 75;
+const Uint8 MAX_BULLETS = 50;
+const Uint8 MAX_ITEMS = 5;
+const Uint8 MAX_SMART_SPRITES = 10;
+
+// The collider of every play object.
+struct Circle {
+    Uint16 x;
+    Uint16 y;
+    Uint8 r;
+};
+
+// ---- Graphics primitives (sprites, text) ----------------------------------------------------
+const Uint8 TEXT_FIXED = 0;
+const Uint8 TEXT_VARIABLE = 1;
+
+
+// ---- Player ---------------------------------------------------------------------------------
+
+
+// ---- Balloons, bullets and items ------------------------------------------------------------
+
+
+// ---- Game rules -----------------------------------------------------------------------------
+
+
+// ---- Screens and menus ----------------------------------------------------------------------
+
+

@@ -1,0 +1,14 @@
+// The game's clock: SDL_GetTicks() or a replacement set by a test.
+#include "gameclock.h"
+
+namespace {
+GameClockSource gClockSource = nullptr;
+}
+
+Uint32 gameTicks() {
+    return gClockSource ? gClockSource() : SDL_GetTicks();
+}
+
+void setGameClock(GameClockSource source) {
+    gClockSource = source;
+}

@@ -1,0 +1,13 @@
+// The one clock every loop of the game reads. It is SDL_GetTicks() unless a test points it at a
+// clock of its own to run a screen faster than real time.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+typedef Uint32 (*GameClockSource)();
+
+// Milliseconds since start-up, as SDL_GetTicks() gives them.
+Uint32 gameTicks();
+
+// Replaces the clock; nullptr restores SDL_GetTicks(). For tests and tools only.
+void setGameClock(GameClockSource source);

@@ -1,0 +1,6 @@
+// Process entry of Brewquake: everything lives in the game library.
+#include "gamedirector.h"
+
+int main(int argc, char* argv[]) {
+    return brewquakeMain(argc, argv);
+}
