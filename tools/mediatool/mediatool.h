@@ -1,0 +1,10 @@
+// The media tool turns the sources in assets/ into the game's pictures, sounds and music.
+// Each builder writes its files below the given media folder (gfx/, sound/, music/) and returns
+// false after printing what went wrong. Output is byte-identical from run to run.
+#pragma once
+
+#include <string>
+
+bool buildGraphics(const std::string& assetsDir, const std::string& mediaDir);
+bool buildSounds(const std::string& assetsDir, const std::string& mediaDir);
+bool buildMusic(const std::string& assetsDir, const std::string& mediaDir);
