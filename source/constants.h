@@ -153,6 +153,18 @@ struct Circle {
 const Uint8 TEXT_FIXED = 0;
 const Uint8 TEXT_VARIABLE = 1;
 
+// Animated sprites: animations per sprite and frames per animation.
+const Uint8 MAX_ANIMATIONS = 20;
+const Uint8 MAX_ANIMATION_FRAMES = 20;
+
+// Font sheets: codes TEXT_FIRST_CHAR (space, the top-left cell) to TEXT_LAST_CHAR in rows of
+// TEXT_SHEET_COLUMNS cells; the glyph table covers codes 0 to TEXT_GLYPH_CODES - 1.
+const Uint8 TEXT_FIRST_CHAR = ' ';
+const Uint8 TEXT_LAST_CHAR = '{';
+const Uint8 TEXT_SHEET_COLUMNS = 15;
+const Uint8 TEXT_GLYPH_CODES = 255;
+const char TEXT_LINE_BREAK = '*';  // only in the counted form of Text::write
+
 
 // ---- Player ---------------------------------------------------------------------------------
 
