@@ -28,7 +28,10 @@ void Item::init(Uint8 itemClass, float x, float y, LTexture* texture, SDL_Render
     mCollider.r = ITEM_COLLIDER_RADIUS;
     shiftColliders();
 
+    // Placed at once: a dropped item is drawn in the same frame, before its first update.
     mSprite->init(texture, renderer);
+    mSprite->setPosX(float(int(mPosX)));
+    mSprite->setPosY(float(int(mPosY)));
     for (Uint8 f = 0; f < ITEM_ANIMATION_FRAMES; ++f)
         mSprite->setAnimationFrames(0, f, 0, ITEM_DEFAULT_FRAME_Y + f * ITEM_HEIGHT, ITEM_WIDTH, ITEM_HEIGHT);
     mSprite->setCurrentFrame(0);
