@@ -120,6 +120,10 @@ struct FormatCase {
     Rgba drawn[4];
 };
 
+void PrintTo(const FormatCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class LTextureFormatTest : public LTextureTest, public ::testing::WithParamInterface<FormatCase> {};
 
 TEST_P(LTextureFormatTest, LoadsAsRgbaWithMagentaTransparent) {

@@ -148,6 +148,7 @@ TEST_F(TextTest, CenteredTextStartsHalfItsLengthLeft) {
     } cases[] = {
         {false, "AB", 0, {{120, 'A'}, {128, 'B'}}},
         {false, "AB", -1, {{121, 'A'}, {128, 'B'}}},  // covers 121 to 135
+        {false, "AB", 2, {{118, 'A'}, {128, 'B'}}},   // the kerning after B counts too
         {true, "'", 0, {{127, '\''}}},                // length 3: halved down
         {true, "Ii", 0, {{124, 'I'}, {128, 'i'}}},
     };
