@@ -153,6 +153,18 @@ struct Circle {
 const Uint8 TEXT_FIXED = 0;
 const Uint8 TEXT_VARIABLE = 1;
 
+// Animated sprites: animations per sprite and frames per animation.
+const Uint8 MAX_ANIMATIONS = 20;
+const Uint8 MAX_ANIMATION_FRAMES = 20;
+
+// Font sheets: codes TEXT_FIRST_CHAR (space, the top-left cell) to TEXT_LAST_CHAR in rows of
+// TEXT_SHEET_COLUMNS cells; the glyph table covers codes 0 to TEXT_GLYPH_CODES - 1.
+const Uint8 TEXT_FIRST_CHAR = ' ';
+const Uint8 TEXT_LAST_CHAR = '{';
+const Uint8 TEXT_SHEET_COLUMNS = 15;
+const Uint8 TEXT_GLYPH_CODES = 255;
+const char TEXT_LINE_BREAK = '*';  // only in the counted form of Text::write
+
 
 // ---- Audio mixer ----------------------------------------------------------------------------
 // The device the game opens at start-up: stereo, signed 16-bit, 48000 Hz.
@@ -172,8 +184,45 @@ const int VA_SOUND_VOLUME = 64;        // of SDL_MIX_MAXVOLUME: sounds mix in at
 
 
 // ---- Game rules -----------------------------------------------------------------------------
+const Uint16 TIME_STOPPED_TIMER = 300;       // ticks of the time stop
+const Uint8 REMAINING_EXPLOSIONS = 3;        // explosions after the one at a TNT pick-up
+const Uint8 REMAINING_EXPLOSIONS_TIMER = 50; // ticks between two explosions, less one
+const Uint8 STAGE_COUNTER = 200;             // ticks of the stage announcement
+const Uint32 STAGE_SCORE_STEP = 10000;       // points of one stage and one menace step
+const Uint16 DEATH_COUNTER = 350;            // ticks of the death sequence
+const Uint32 DEFAULT_HISCORE = 10000;        // high score when the file holds none
+const Uint32 SCORE_CHECK_MODULUS = 9973;     // check word of score.bin: high score modulo this
+
+const Sint32 SCORE_WORD_X = 44;
+const Sint32 SCORE_WORD_Y = 170;
+const Sint32 SCORE_NUMBER_X = 40;
+const Sint32 SCORE_NUMBER_Y = 178;
+const Sint32 MULTIPLIER_WORD_X = 112;
+const Sint32 MULTIPLIER_WORD_Y = 170;
+const Sint32 MULTIPLIER_NUMBER_X = 116;
+const Sint32 MULTIPLIER_NUMBER_Y = 178;
+const Sint32 HISCORE_WORD_X = 160;
+const Sint32 HISCORE_WORD_Y = 170;
+const Sint32 HISCORE_NUMBER_X = 168;
+const Sint32 HISCORE_NUMBER_Y = 178;
+
+const Sint16 JOYSTICK_DEAD_ZONE = 8000;
 
 
 // ---- Screens and menus ----------------------------------------------------------------------
+const Uint8 INTRO_TOTAL_BITMAPS = 6;
+const Uint8 INTRO_TOTAL_TEXTS = 9;
+const Uint8 INTRO_TOTAL_EVENTS = 15;
+const Uint8 TITLE_TOTAL_EVENTS = 2;
+const Uint16 TITLE_TIMER = 800;           // idle frames before the title hands over
+const Uint16 INSTRUCTIONS_COUNTER = 600;  // frames the instructions page stays
+
+// Menus
+const Uint32 MENU_BACKGROUND_TRANSPARENT = 0;  // no box behind the items
+const Uint32 MENU_BACKGROUND_SOLID = 1;        // a filled box behind the items
+const Uint8 MENU_MAX_ITEMS = 10;
+const Uint8 MENU_NO_SELECTION = 255;   // getItemSelected() while nothing is chosen
+const Uint8 MENU_VERTICAL_PADDING = 1; // pixels above and below each caption
+const Uint8 MENU_SELECTOR_JUMPS = 4;   // steps of one slide of the selector bar
 
 
