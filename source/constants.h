@@ -166,6 +166,17 @@ const Uint8 TEXT_GLYPH_CODES = 255;
 const char TEXT_LINE_BREAK = '*';  // only in the counted form of Text::write
 
 
+// ---- Audio mixer ----------------------------------------------------------------------------
+// The device the game opens at start-up: stereo, signed 16-bit, 48000 Hz.
+const int VA_DEVICE_FREQ = 48000;
+const SDL_AudioFormat VA_DEVICE_FORMAT = AUDIO_S16LSB;
+const int VA_DEVICE_CHANNELS = 2;
+const Uint16 VA_BUFFER_FRAMES = 1024;  // sample frames per callback, 21.3 ms at 48000 Hz
+const int VA_MAX_CHANNELS = 5;         // sound effects heard at once
+const int VA_ALL_CHANNELS = -1;        // channel number that selects all of them
+const int VA_SOUND_VOLUME = 64;        // of SDL_MIX_MAXVOLUME: sounds mix in at half level
+
+
 // ---- Player ---------------------------------------------------------------------------------
 
 
