@@ -192,6 +192,17 @@ const Uint8 TEXT_GLYPH_CODES = 255;
 const char TEXT_LINE_BREAK = '*';  // only in the counted form of Text::write
 
 
+// ---- Audio mixer ----------------------------------------------------------------------------
+// The device the game opens at start-up: stereo, signed 16-bit, 48000 Hz.
+const int VA_DEVICE_FREQ = 48000;
+const SDL_AudioFormat VA_DEVICE_FORMAT = AUDIO_S16LSB;
+const int VA_DEVICE_CHANNELS = 2;
+const Uint16 VA_BUFFER_FRAMES = 1024;  // sample frames per callback, 21.3 ms at 48000 Hz
+const int VA_MAX_CHANNELS = 5;         // sound effects heard at once
+const int VA_ALL_CHANNELS = -1;        // channel number that selects all of them
+const int VA_SOUND_VOLUME = 64;        // of SDL_MIX_MAXVOLUME: sounds mix in at half level
+
+
 // ---- Player ---------------------------------------------------------------------------------
 
 
@@ -231,5 +242,13 @@ const Uint8 INTRO_TOTAL_EVENTS = 15;
 const Uint8 TITLE_TOTAL_EVENTS = 2;
 const Uint16 TITLE_TIMER = 800;           // idle frames before the title hands over
 const Uint16 INSTRUCTIONS_COUNTER = 600;  // frames the instructions page stays
+
+// Menus
+const Uint32 MENU_BACKGROUND_TRANSPARENT = 0;  // no box behind the items
+const Uint32 MENU_BACKGROUND_SOLID = 1;        // a filled box behind the items
+const Uint8 MENU_MAX_ITEMS = 10;
+const Uint8 MENU_NO_SELECTION = 255;   // getItemSelected() while nothing is chosen
+const Uint8 MENU_VERTICAL_PADDING = 1; // pixels above and below each caption
+const Uint8 MENU_SELECTOR_JUMPS = 4;   // steps of one slide of the selector bar
 
 
