@@ -135,12 +135,14 @@ const Uint32 FRAME_PACING_FRAME_MS = 16;
 // ---- Platform -------------------------------------------------------------------------------
 const Uint32 TITLE_SURFACE_WIDTH = 512;   // the tiled title background, twice the screen
 const Uint32 TITLE_SURFACE_HEIGHT = 384;
+const Uint8 TITLE_TILE_SIZE = 64;  // the title background's tile, also the diagonal scroll's wrap
 const Uint8 TITLE_SURFACE_COLOR_R = 67;  // shows between the tiles of the title background
 const Uint8 TITLE_SURFACE_COLOR_G = 67;
 const Uint8 TITLE_SURFACE_COLOR_B = 79;
 
 // Display settings of config.bin: window scales run from WINDOW_SIZE_MIN to WINDOW_SIZE_MAX.
 const Uint8 WINDOW_SIZE_MIN = 1;
+const Uint8 WINDOW_SIZE_MAX = 4;
 const Uint8 DEFAULT_WINDOW_SIZE = 3;  // VIEW_WIDTH x VIEW_HEIGHT
 const Uint32 DEFAULT_FULLSCREEN_MODE = 0;  // windowed
 

@@ -50,6 +50,8 @@ public:
     Uint8 getGameStatus();
     void setGameStatus(Uint8 status);
     void runGame();
+    // One pass of runGame's loop: at most one logic tick, then one drawn frame.
+    void runGameFrame();
     bool initSDL();
     void changeFullScreenMode();
     // Applies mFullScreenMode then mWindowSize to the window.

@@ -276,37 +276,39 @@ void GameDirector::setGameStatus(Uint8 status) {
 }
 
 void GameDirector::runGame() {
-    while (mGameStatus == GAME_STATE_PLAYING) {
-        // The play music restarts whenever it has run out, except while the player lies dead.
-        const int musicState = VA_GetMusicState();
-        if ((musicState == VA_MUSIC_INVALID || musicState == VA_MUSIC_STOPPED) && mPlayer->isAlive())
-            VA_PlayMusic(mMusic[MUSIC_PLAYING].music, 1);
+    while (mGameStatus == GAME_STATE_PLAYING) runGameFrame();
+}
 
-        if (mGamePaused) runPausedGame();
+void GameDirector::runGameFrame() {
+    // The play music restarts whenever it has run out, except while the player lies dead.
+    const int musicState = VA_GetMusicState();
+    if ((musicState == VA_MUSIC_INVALID || musicState == VA_MUSIC_STOPPED) && mPlayer->isAlive())
+        VA_PlayMusic(mMusic[MUSIC_PLAYING].music, 1);
 
-        // One logic tick at most per pass, however long the pass took: no catch-up.
-        if (gameTicks() - mTicks > mTicksSpeed) {
-            mTicks = gameTicks();
-            mGameCounter++;
-            while (SDL_PollEvent(mEventHandler) != 0) {
-                if (mEventHandler->type == SDL_QUIT) {
-                    mGameStatus = GAME_STATE_QUIT;
-                    break;
-                }
+    if (mGamePaused) runPausedGame();
+
+    // One logic tick at most per pass, however long the pass took: no catch-up.
+    if (gameTicks() - mTicks > mTicksSpeed) {
+        mTicks = gameTicks();
+        mGameCounter++;
+        while (SDL_PollEvent(mEventHandler) != 0) {
+            if (mEventHandler->type == SDL_QUIT) {
+                mGameStatus = GAME_STATE_QUIT;
+                break;
             }
-            // Also in the tick that saw the window close. The target is the window here, which
-            // the blocking screen shake relies on.
-            updatePlayField();
         }
-
-        SDL_SetRenderTarget(mRenderer, mBackbuffer);
-        SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
-        SDL_RenderClear(mRenderer);
-        renderPlayField();
-        SDL_SetRenderTarget(mRenderer, nullptr);
-        SDL_RenderCopy(mRenderer, mBackbuffer, nullptr, nullptr);
-        if (mGameStatus == GAME_STATE_PLAYING) presentFrame();
+        // Also in the tick that saw the window close. The target is the window here, which
+        // the blocking screen shake relies on.
+        updatePlayField();
     }
+
+    SDL_SetRenderTarget(mRenderer, mBackbuffer);
+    SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
+    SDL_RenderClear(mRenderer);
+    renderPlayField();
+    SDL_SetRenderTarget(mRenderer, nullptr);
+    SDL_RenderCopy(mRenderer, mBackbuffer, nullptr, nullptr);
+    if (mGameStatus == GAME_STATE_PLAYING) presentFrame();
 }
 
 void GameDirector::presentFrame() {
