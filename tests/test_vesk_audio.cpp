@@ -64,10 +64,6 @@ protected:
     VA_Sound_t* keep(VA_Sound_t* s) { mSounds.push_back(s); return s; }
     VA_Music_t* keep(VA_Music_t* m) { mTracks.push_back(m); return m; }
 
-    // Deleting a record itself: the fixture must not free it again.
-    void forget(VA_Sound_t* s) { mSounds.erase(std::find(mSounds.begin(), mSounds.end(), s)); }
-    void forget(VA_Music_t* m) { mTracks.erase(std::find(mTracks.begin(), mTracks.end(), m)); }
-
     std::vector<VA_Sound_t*> mSounds;
     std::vector<VA_Music_t*> mTracks;
 };
