@@ -1,7 +1,330 @@
-// GameDirector: owns every object of the game, runs the state machine and the loops.
+// GameDirector: the one object that owns everything of the game for the whole run, runs the
+// game-state machine and every screen's loop, and holds the rules of play.
+//
+// Its member definitions are split by concern:
+//   gamedirector_main.cpp       start-up, shut-down, the platform and the playing loop
+//   gamedirector_resources.cpp  the resource catalogue, media loading, data files and the game reset
+//   gamedirector_rules.cpp      pools, collisions, items, difficulty, death and input
+//   gamedirector_playfield.cpp  the play-field tick and how the play screen is drawn
+//   gamedirector_screens.cpp    fades, logo, intro, title, instructions, pause and game over
+//
+// Members are public: the tests and the demo tool drive the rules tick by tick and inspect them.
 #pragma once
+
+#include <string>
 
 #include "constants.h"
 
+class LTexture;
+class Sprite;
+class MovingSprite;
+class AnimatedSprite;
+class SmartSprite;
+class Text;
+class Text2;
+class Menu;
+class Player;
+class Balloon;
+class Bullet;
+class Item;
+struct VA_Music_t;
+struct VA_Sound_t;
+
 // The process entry, called by main(): start-up, the state machine, shut-down.
 int brewquakeMain(int argc, char* argv[]);
+
+// The collision test of the play objects: squared distance of two centres, in integers.
+double distanceSquared(int x1, int y1, int x2, int y2);
+// True when the circles overlap; circles that only touch do not collide.
+bool checkCollision(Circle& a, Circle& b);
+
+// The platform's keyboard state, refreshed by the input operations at their start.
+extern const Uint8* keystates;
+
+class GameDirector {
+public:
+    GameDirector();
+    ~GameDirector();
+
+    // ---- Start-up, state machine and the playing loop (gamedirector_main.cpp) ----------------
+    Uint8 getGameStatus();
+    void setGameStatus(Uint8 status);
+    void runGame();
+    // One pass of runGame's loop: at most one logic tick, then one drawn frame.
+    void runGameFrame();
+    bool initSDL();
+    void changeFullScreenMode();
+    // Applies mFullScreenMode then mWindowSize to the window.
+    void applyDisplaySettings();
+    // Presents the window; where the platform does not pace presents, waits out a 60 Hz frame.
+    void presentFrame();
+
+    Uint8 mGameStatus;
+    bool mGamePaused;
+    Uint32 mTicks;
+    Uint8 mTicksSpeed;
+    Uint32 mGameCounter;
+    SDL_Event* mEventHandler;
+    Uint32 mLastPresent;  // gameTicks() of the last present, for frame pacing
+
+    SDL_Window* mWindow;
+    SDL_Renderer* mRenderer;
+    SDL_Texture* mBackbuffer;
+    SDL_Texture* mTitleSurface;
+    SDL_Texture* mInstructionsSurface;
+    SDL_Joystick* mGameController;
+    bool mGameControllerFound;
+    SDL_Haptic* mControllerHaptic;
+    Uint32 mFullScreenMode;
+    Uint32 mFullScreenModePrevious;
+    Uint8 mWindowSize;
+    Uint8 mWindowSizePrevious;
+
+    // ---- Resource catalogue, data files and reset (gamedirector_resources.cpp) ----------------
+    struct resourceBinFile {
+        std::string file;
+    };
+    struct resourceMusic {
+        std::string file;
+        VA_Music_t* music = nullptr;
+    };
+    struct resourceSound {
+        std::string file;
+        VA_Sound_t* sound = nullptr;
+    };
+    struct resourceTexture {
+        std::string file;
+        LTexture* texture = nullptr;
+    };
+
+    void setExecutablePath(std::string path);
+    void setFileList();
+    bool checkFileList();
+    bool loadTextureFromFile(LTexture* texture, std::string path, SDL_Renderer* renderer);
+    bool loadMedia(Uint8 status);
+    bool unLoadMedia(Uint8 status);
+    void init(bool reset);
+
+    // Paints mTitleSurface with the title tile; part of loading the title's media.
+    void buildTitleBackground();
+
+    // The data files: read (or created with defaults) by loadMedia(GAME_STATE_INIT), written by
+    // unLoadMedia(GAME_STATE_INIT). Each read* sets the members' defaults first.
+    bool readScoreFile();
+    bool readDemoFile();
+    bool readConfigFile();
+    void writeScoreFile();
+    void writeDemoFile();
+    void writeConfigFile();
+    bool openOrCreateDataFile(Uint8 index, void (GameDirector::*readFields)(SDL_RWops*),
+                              bool (GameDirector::*writeFields)(SDL_RWops*));
+    void saveDataFile(Uint8 index, bool (GameDirector::*writeFields)(SDL_RWops*));
+    // One file's fields, in file order; the writers report whether every field was written.
+    void readScoreData(SDL_RWops* file);
+    bool writeScoreData(SDL_RWops* file);
+    void readDemoData(SDL_RWops* file);
+    bool writeDemoData(SDL_RWops* file);
+    void readConfigData(SDL_RWops* file);
+    bool writeConfigData(SDL_RWops* file);
+
+    std::string mExecutablePath;
+    resourceBinFile mBinFile[TOTAL_BINFILE];
+    resourceMusic mMusic[TOTAL_MUSIC];
+    resourceSound mSound[TOTAL_SOUND];
+    resourceTexture mTexture[TOTAL_TEXTURE];
+    SDL_Rect mTitleBackgroundWindow;
+
+    Uint32 mScoreDataFile[TOTAL_SCORE_DATA];
+    double mSin[SIN_TABLE_LENGTH];
+    double mStagePath[STAGE_PATH_LENGTH];
+
+    // ---- Pools and collisions (gamedirector_rules.cpp) ----------------------------------------
+    Uint8 getBallonFreeIndex();
+    Uint8 getBulletFreeIndex();
+    Uint8 getItemFreeIndex();
+    Uint8 getSmartSpriteFreeIndex();
+
+    Uint8 createNewBalloon(float x, int y, Uint8 kind, float velx, Uint16 creationCounter, LTexture* texture);
+    void moveBalloons();
+    void renderBalloons();
+    void resetBalloons();
+    void popBalloon(Uint8 index);
+    void popAllBallons();
+    void stopAllBalloons(Uint16 time);
+    void startAllBalloons();
+    Uint8 countBalloons();
+
+    void createBullet(int x, int y, Uint8 kind);
+    void moveBullets();
+    void renderBullets();
+    void resetBullets();
+
+    void updateItems();
+    void renderItems();
+    void resetItems();
+
+    void updateSmartSprites();
+    void renderSmartSprites();
+    void resetSmartSprites();
+
+    bool checkPlayerBallonCollision();
+    void checkBulletBallonCollision();
+
+    Player* mPlayer;
+    Balloon* mBalloon[MAX_BALLOONS];
+    Bullet* mBullet[MAX_BULLETS];
+    Item* mItem[MAX_ITEMS];
+    SmartSprite* mSmartSprite[MAX_SMART_SPRITES];
+
+    // ---- Items and power-ups (gamedirector_rules.cpp) -----------------------------------------
+    Uint8 dropItem();
+    void createItem(int x, int y, Uint8 itemClass);
+    void createItemScoreSprite(int x, int y, SmartSprite* sprite);
+    void checkPlayerItemCollision();
+    void enableTimeStopItem();
+    void disableTimeStopItem();
+    void updateTimeStoppedTimer();
+    void updateRemainingExplosionsTimer();
+    void throwCoffee(int x, int y);
+    void throwPlayer(int x, int y);
+    void setPlayFieldDrawOnly(bool state);
+
+    bool mTimeStopped;
+    Uint16 mTimeStoppedTimer;
+    bool mExplosionTime;
+    Uint8 mRemainingExplosions;
+    Uint16 mRemainingExplosionsTimer;
+    bool mPlayFieldDrawOnly;
+    Uint8 mDeathIndex;
+    SmartSprite* mPointsSprite1000;
+    SmartSprite* mPointsSprite2500;
+    SmartSprite* mPointsSprite5000;
+
+    // ---- Difficulty, stages and score (gamedirector_rules.cpp) --------------------------------
+    void calculateMenaceLevel();
+    void checkMenaceLevel();
+    void updateStage();
+    void setScore(Uint32 score);
+    void updateHiScore();
+    std::string updateScoreText(Uint32 number);
+    Uint8 getMenaceLevel();
+    void setHiScore(Uint32 score);
+
+    Uint32 mScore;
+    Uint32 mHiScore;
+    bool mHiScoreAchieved;
+    struct {
+        Uint8 stage;
+    } mGame;
+    Uint8 mStageCounter;
+    Uint8 mMenaceLevel;
+    Uint8 mMenaceThreshold;
+
+    // ---- Play-field tick and drawing (gamedirector_playfield.cpp) -----------------------------
+    void updatePlayField();
+    void renderPlayField();
+    void renderBackground();
+    void updateBackground();
+    void renderScoreBoard();
+    void renderMessages();
+    void renderDebugInfo();
+    void shakeScreen();
+
+    Sprite* mGameBackdrop;
+    Sprite* mGameBackgroundFront;
+    MovingSprite* mScrollFastA;
+    MovingSprite* mScrollFastB;
+    MovingSprite* mScrollSlowA;
+    MovingSprite* mScrollSlowB;
+    Sprite* mGroundStrip;
+    SmartSprite* mStartBanner;
+    bool mDebugMode;
+    bool mDebugModeForced;  // --debug: the overlay stays on across resets
+
+    // ---- Player death (gamedirector_rules.cpp, drawing in gamedirector_playfield.cpp) ---------
+    void killPlayer();
+    void updateDeath();
+    void renderDeathFade();
+
+    Uint16 mDeathCounter;
+
+    // ---- Game input and demo playback (gamedirector_rules.cpp) --------------------------------
+    struct DemoKeys {
+        Uint8 left;
+        Uint8 right;
+        Uint8 noInput;
+        Uint8 fire;
+        Uint8 fireLeft;
+        Uint8 fireRight;
+    };
+    void checkGameInput();
+    void checkMenuInput(Menu* menu);
+    bool checkGameController(Uint8 input);
+
+    struct {
+        Uint8 up;
+        Uint8 down;
+        Uint8 left;
+        Uint8 right;
+        Uint8 pause;
+        Uint8 fireUp;
+        Uint8 fireLeft;
+        Uint8 fireRight;
+        Uint8 accept;
+        Uint8 cancel;
+    } mKeys;
+    bool mPauseKeyPressed;
+    bool mMenuKeyPressed;
+    struct {
+        bool enabled;
+        bool recording;
+        Uint16 counter;
+        DemoKeys keys;
+        DemoKeys dataFile[TOTAL_DEMO_DATA];
+    } mDemo;
+    bool mDemoRecordingForced;  // --record-demo: the next games record
+
+    // ---- Screens and menus (gamedirector_screens.cpp) -----------------------------------------
+    void renderFade(Uint8 fadeType);
+    void runLogo();
+    void runIntro();
+    void runTitle();
+    void updateOptionsMenu();
+    void toogleTitleNextGS();
+    void enableDemoMode();
+    void disableDemoMode();
+    void runInstructions();
+    void runPausedGame();
+    void runGameOverScreen();
+
+    Text* mTextWhite;
+    Text* mTextBlack;
+    Text* mTextNokia;
+
+    Menu* mMenuTitle;
+    Menu* mMenuPause;
+    Menu* mMenuGameOver;
+    Menu* mMenuOptions;
+    Menu* mActiveMenu;  // one of the title and options menus; owns nothing
+
+    Sprite* mLogo;
+    Uint16 mLogoCounter;
+    SmartSprite* mIntroBitmap[INTRO_TOTAL_BITMAPS];
+    Text2* mIntroText[INTRO_TOTAL_TEXTS];
+    Uint8 mIntroEvents[INTRO_TOTAL_EVENTS];
+
+    Uint8 mTitleSection;
+    Uint16 mTitleCounter;
+    bool mTitleMenuVisible;
+    Uint8 mTitleBackgroundMode;
+    Uint16 mTitleBackgroundCounter;
+    SmartSprite* mTitleFirstWord;
+    SmartSprite* mTitleSecondWord;
+    Uint8 mTitleEvents[TITLE_TOTAL_EVENTS];
+    AnimatedSprite* mDustLeft;
+    AnimatedSprite* mDustRight;
+    Sprite* mTitleTile;
+    Uint8 mTitleNextGS;
+
+    Uint16 mInstructionsCounter;
+};

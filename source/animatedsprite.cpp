@@ -1,0 +1,68 @@
+// AnimatedSprite: frame arithmetic of the sprite animations.
+#include "animatedsprite.h"
+
+AnimatedSprite::AnimatedSprite() {
+    init(nullptr, nullptr);
+}
+
+AnimatedSprite::~AnimatedSprite() {
+    init(nullptr, nullptr);
+}
+
+void AnimatedSprite::init(LTexture* texture, SDL_Renderer* renderer) {
+    setRenderer(renderer);
+    setTexture(texture);
+    for (Animation& a : mAnimation) {
+        a.numFrames = 0;
+        a.speed = 0;
+        a.loop = true;
+        for (SDL_Rect& f : a.frames) f = SDL_Rect{0, 0, 0, 0};
+    }
+    mCurrentFrame = 0;
+    mAnimationCounter = 0;
+}
+
+void AnimatedSprite::animate(int animation) {
+    Animation& a = mAnimation[animation];
+    // An animation that was never given a speed has no frame to show.
+    if (a.speed == 0) return;
+
+    mCurrentFrame = static_cast<Uint8>(mAnimationCounter / a.speed);
+    if (mCurrentFrame < a.numFrames) {
+        setSpriteClip(a.frames[mCurrentFrame]);
+        mAnimationCounter++;
+    } else if (a.loop) {
+        // The last frame stays one more call; the next call shows frame 0.
+        mAnimationCounter = 0;
+    } else {
+        mCurrentFrame = a.numFrames;
+    }
+}
+
+void AnimatedSprite::setCurrentFrame(Uint8 frame) {
+    mCurrentFrame = frame;
+}
+
+void AnimatedSprite::setAnimationCounter(Uint16 counter) {
+    mAnimationCounter = counter;
+}
+
+void AnimatedSprite::setAnimationFrames(Uint8 animation, Uint8 frame, int x, int y, int w, int h) {
+    mAnimation[animation].frames[frame] = SDL_Rect{x, y, w, h};
+}
+
+void AnimatedSprite::setAnimationSpeed(Uint8 animation, Uint8 speed) {
+    mAnimation[animation].speed = speed;
+}
+
+void AnimatedSprite::setAnimationNumFrames(Uint8 animation, Uint8 count) {
+    mAnimation[animation].numFrames = count;
+}
+
+void AnimatedSprite::setAnimationLoop(Uint8 animation, bool loop) {
+    mAnimation[animation].loop = loop;
+}
+
+SDL_Rect AnimatedSprite::getAnimationClip(Uint8 animation, Uint8 frame) {
+    return mAnimation[animation].frames[frame];
+}

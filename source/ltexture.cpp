@@ -1,0 +1,107 @@
+// LTexture: PNG decoding, the magenta colour key, and drawing regions of a texture.
+#include "ltexture.h"
+
+#include <stb/stb_image.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "constants.h"
+
+LTexture::LTexture() : mTexture(nullptr), mWidth(0), mHeight(0) {}
+
+LTexture::~LTexture() {
+    free();
+}
+
+bool LTexture::loadFromFile(std::string path, SDL_Renderer* renderer) {
+    int width = 0;
+    int height = 0;
+    int channelsInFile = 0;  // every image is asked for as RGBA whatever it holds
+    unsigned char* pixels = stbi_load(path.c_str(), &width, &height, &channelsInFile, 4);
+    if (pixels == nullptr) {
+        SDL_Log("Loading image failed: %s", stbi_failure_reason());
+        exit(1);
+    }
+
+    free();
+
+    SDL_Texture* newTexture = nullptr;
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, 4 * width, SDL_PIXELFORMAT_RGBA32);
+    if (surface == nullptr) {
+        printf("Unable to load image %s!\n", path.c_str());
+    } else {
+        SDL_SetColorKey(surface, SDL_TRUE, SDL_MapRGB(surface->format, COLOR_KEY_R, COLOR_KEY_G, COLOR_KEY_B));
+        newTexture = SDL_CreateTextureFromSurface(renderer, surface);
+        if (newTexture == nullptr) {
+            printf("Unable to create texture from %s! SDL Error: %s\n", path.c_str(), SDL_GetError());
+        } else {
+            mWidth = surface->w;
+            mHeight = surface->h;
+        }
+        SDL_FreeSurface(surface);
+    }
+    // The surface only borrowed the decoded pixels.
+    stbi_image_free(pixels);
+
+    mTexture = newTexture;
+    return mTexture != nullptr;
+}
+
+bool LTexture::createBlank(SDL_Renderer* renderer, int width, int height, SDL_TextureAccess access) {
+    // A texture held before would otherwise be lost, and a failure would leave its size behind.
+    free();
+    mTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA8888, access, width, height);
+    if (mTexture == nullptr) {
+        printf("Unable to create blank texture! SDL Error: %s\n", SDL_GetError());
+    } else {
+        mWidth = width;
+        mHeight = height;
+    }
+    return mTexture != nullptr;
+}
+
+void LTexture::free() {
+    if (mTexture != nullptr) {
+        SDL_DestroyTexture(mTexture);
+        mTexture = nullptr;
+        mWidth = 0;
+        mHeight = 0;
+    }
+}
+
+void LTexture::setColor(Uint8 red, Uint8 green, Uint8 blue) {
+    SDL_SetTextureColorMod(mTexture, red, green, blue);
+}
+
+void LTexture::setBlendMode(SDL_BlendMode blending) {
+    SDL_SetTextureBlendMode(mTexture, blending);
+}
+
+void LTexture::setAlpha(Uint8 alpha) {
+    SDL_SetTextureAlphaMod(mTexture, alpha);
+}
+
+void LTexture::render(SDL_Renderer* renderer, int x, int y, SDL_Rect* clip, double angle, SDL_Point* center,
+                      SDL_RendererFlip flip) {
+    SDL_Rect renderQuad = {x, y, mWidth, mHeight};
+    // One texel to one logical pixel: a region is drawn at its own size.
+    if (clip != nullptr) {
+        renderQuad.w = clip->w;
+        renderQuad.h = clip->h;
+    }
+    SDL_RenderCopyEx(renderer, mTexture, clip, &renderQuad, angle, center, flip);
+}
+
+void LTexture::setAsRenderTarget(SDL_Renderer* renderer) {
+    SDL_SetRenderTarget(renderer, mTexture);
+}
+
+int LTexture::getWidth() {
+    return mWidth;
+}
+
+int LTexture::getHeight() {
+    return mHeight;
+}
