@@ -1,11 +1,18 @@
 // The command-line switches of the executable.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "constants.h"
+#include "gamedirector.h"
 #include "options.h"
+#include "support/headless.h"
 
 namespace {
 
@@ -94,5 +101,68 @@ TEST(CommandLine, SwitchesAloneLetTheGameStart) {
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
         EXPECT_EQ(code, 7);
+    }
+}
+
+// The real executable, copied into an empty game folder: a window that opened, or any start-up at
+// all, would end with another status (no media there, and no video driver by that name).
+class CommandLineExecutable : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::copy_file(builtGameDir() + "/bin/brewquake", folder.executable());
+    }
+    int run(const std::string& args) {
+        const std::string cmd = "SDL_VIDEODRIVER=no-such-driver '" + folder.executable() + "' " + args + " >'" +
+                                folder.root + "/out.txt' 2>'" + folder.root + "/err.txt'";
+        const int status = std::system(cmd.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
+    }
+    std::string read(const std::string& name) {
+        std::ifstream in(folder.root + "/" + name);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    bool dataFolderEmpty() { return std::filesystem::is_empty(folder.data); }
+
+    TempGameFolder folder{false};
+};
+
+TEST_F(CommandLineExecutable, HelpListsTheOptionsAndLeavesWithSuccess) {
+    EXPECT_EQ(run("--help"), 0);
+    EXPECT_EQ(read("out.txt"), commandLineHelp("brewquake"));
+    EXPECT_EQ(read("err.txt"), "");
+    EXPECT_TRUE(dataFolderEmpty());
+}
+
+TEST_F(CommandLineExecutable, AnUnknownOptionIsRefusedBeforeAnythingStarts) {
+    EXPECT_EQ(run("--record-demo --godmode"), EXIT_BAD_COMMAND_LINE);
+    EXPECT_EQ(read("out.txt"), "");  // not even the start-up file report
+    EXPECT_EQ(read("err.txt"), "brewquake: unknown option '--godmode'\nTry 'brewquake --help' for the options.\n");
+    EXPECT_TRUE(dataFolderEmpty());
+}
+
+TEST_F(CommandLineExecutable, TheSwitchesThemselvesLetTheStartUpGoOn) {
+    // It gets as far as the media check, which this empty folder fails.
+    EXPECT_EQ(run("--debug --record-demo"), 255);
+    EXPECT_NE(read("out.txt"), "");
+    EXPECT_TRUE(dataFolderEmpty());
+}
+
+TEST(CommandLineSwitches, StayOnAcrossEveryGameReset) {
+    for (bool forced : {false, true}) {
+        SCOPED_TRACE(forced);
+        TempGameFolder folder(false);  // where the director saves its data files at the end
+        GameDirector director;
+        director.setExecutablePath(folder.executable());
+        director.setFileList();
+        director.mDebugModeForced = forced;
+        director.mDemoRecordingForced = forced;
+        director.init(true);
+        EXPECT_EQ(director.mDebugMode, forced);
+        EXPECT_EQ(director.mDemo.recording, forced);
+        director.mDebugMode = !forced;
+        director.mDemo.recording = !forced;
+        director.init(true);  // as after a game over, "YES"
+        EXPECT_EQ(director.mDebugMode, forced);
+        EXPECT_EQ(director.mDemo.recording, forced);
     }
 }
