@@ -61,6 +61,7 @@ size_t at(const std::string& text, const std::string& needle) {
 class StartUpTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        useHeadlessDrivers();
         folder = std::make_unique<TempGameFolder>(false);
         writePlaceholderMedia(folder->media, PICTURE_R, PICTURE_G, PICTURE_B);
     }
