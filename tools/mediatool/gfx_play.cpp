@@ -77,8 +77,9 @@ void backdrop(Canvas& c, int x0, bool dusk, const Palette& pal) {
     if (dusk) {
         sky(c, x0, y0, 256, 96, {pal("night"), pal("dusk_violet"), pal("dusk_rose"), pal("dusk_orange")});
         // the sun setting behind the city, and the first stars
-        c.disc(x0 + 70, y0 + 88, 13, pal("yellow"));
-        c.disc(x0 + 70, y0 + 88, 9, pal("cream"));
+        c.disc(x0 + 180, y0 + 70, 14, pal("dusk_orange"));
+        c.disc(x0 + 180, y0 + 70, 11, pal("yellow"));
+        c.disc(x0 + 180, y0 + 70, 7, pal("cream"));
         Rng rng{99};
         for (int i = 0; i < 24; ++i) c.set(x0 + rng.next(256), y0 + rng.next(30), pal("foam"));
     } else {

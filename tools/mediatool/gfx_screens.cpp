@@ -13,21 +13,31 @@ const int PANEL_FLOOR = 74;  // first floor row of every story panel
 
 // ---- Story panels ---------------------------------------------------------------------------
 
-// A speech or thought balloon with a few characters of the 8 x 8 font inside.
+// A speech or thought balloon with a few characters of the 8 x 8 font inside, its tail (or
+// for a thought, two small puffs) pointing at (tailX, tailY).
 void speech(GfxContext& ctx, Canvas& c, int x, int y, const std::string& text, int tailX, int tailY,
             bool thought = false) {
     const Palette& pal = ctx.pal;
+    Ink paper = pal("foam");
     int w = ctx.font8.width(text) + 6, h = 13;
+    Canvas b(c.width(), c.height());
+    b.fill(x + 1, y, w - 2, h, paper);
+    b.fill(x, y + 1, w, h - 2, paper);
+    int baseX = x + w / 2, baseY = y + h - 1;
     if (thought) {
-        c.disc(tailX, tailY, 1.5, pal("foam"));
-        c.disc((tailX + x + w / 2) / 2.0, (tailY + y + h) / 2.0, 2, pal("foam"));
+        b.disc((tailX + baseX) / 2.0, (tailY + baseY) / 2.0 + 1, 2.2, paper);
+        b.disc(tailX, tailY, 1.4, paper);
     } else {
-        c.line(x + w / 2 - 2, y + h - 1, tailX, tailY, pal("foam"));
-        c.line(x + w / 2, y + h - 1, tailX, tailY, pal("foam"));
-        c.line(x + w / 2 - 1, y + h - 1, tailX, tailY, pal("foam"));
+        for (int i = 0; i <= 16; ++i) {  // a tapering tail
+            double t = i / 16.0;
+            int ax = (int)std::lround(baseX - 3 + (tailX - baseX + 3) * t);
+            int bx = (int)std::lround(baseX + 2 + (tailX - baseX - 2) * t);
+            int ty = (int)std::lround(baseY + (tailY - baseY) * t);
+            b.line(ax, ty, bx, ty, paper);
+        }
     }
-    c.fill(x + 1, y, w - 2, h, pal("foam"));
-    c.fill(x, y + 1, w, h - 2, pal("foam"));
+    b.outline(pal("outline"));
+    c.blit(b, 0, 0);
     ctx.font8.write(c, x + 3, y + 3, text, pal("outline"));
 }
 
@@ -62,9 +72,9 @@ void room(Canvas& c, const Palette& pal, bool calendar) {
     c.frame(8, 36, 20, 16, ink);
     c.fill(12, 51, 14, 2, pal("grey"));
     if (calendar) {
-        c.fill(78, 8, 20, 16, pal("foam"));
-        c.fill(78, 8, 20, 4, pal("red"));
-        c.frame(78, 8, 20, 16, ink);
+        c.fill(77, 8, 22, 16, pal("foam"));
+        c.fill(77, 8, 22, 4, pal("red"));
+        c.frame(77, 8, 22, 16, ink);
     }
     // the coffee machine
     c.fill(98, 24, 26, 50, pal("grey"));
@@ -80,7 +90,7 @@ void room(Canvas& c, const Palette& pal, bool calendar) {
 
 void calendarYear(GfxContext& ctx, Canvas& c) {
     const char* digits[] = {"pts_2", "pts_0", "pts_0", "pts_0"};
-    int x = 80;
+    int x = 79;
     for (const char* d : digits) {
         c.grid(ctx.sprite(d), ctx.pal, x, 14, false, ctx.pal("outline"));
         x += ctx.sprite(d).w + 1;
@@ -117,25 +127,29 @@ Canvas storyPanel(GfxContext& ctx, int n) {
         case 1:  // off to make a coffee, mug in hand
             worker(c, pal, WorkerPose::MUG, WorkerLegs::WALK, 0, 48);
             for (int i = 0; i < 3; ++i) c.fill(40 - i * 2, 58 + i * 5, 8, 1, pal("foam"));
-            speech(ctx, c, 44, 4, "HEY!", 66, 30);
+            speech(ctx, c, 46, 12, "HEY!", 68, 42);
             break;
         case 2:  // the cry of alarm
             worker(c, pal, WorkerPose::SHOUT, WorkerLegs::STAND, 0, 52);
-            speech(ctx, c, 34, 4, "!!!", 70, 32);
-            for (int i = 0; i < 6; ++i) {
-                double a = -2.6 + i * 0.45;
-                c.line(76 + (int)(std::cos(a) * 20), 40 + (int)(std::sin(a) * 20), 76 + (int)(std::cos(a) * 26),
-                       40 + (int)(std::sin(a) * 26), pal("yellow"));
+            for (int i = 0; i < 6; ++i) {  // alarm strokes around the head
+                double a = -2.9 + i * 0.55;
+                c.line(76 + (int)(std::cos(a) * 21), 52 + (int)(std::sin(a) * 21), 76 + (int)(std::cos(a) * 27),
+                       52 + (int)(std::sin(a) * 27), pal("yellow"));
             }
+            speech(ctx, c, 50, 8, "!!!", 72, 42);
             break;
         case 3:  // patting the pockets at the machine: no change
             worker(c, pal, WorkerPose::POCKETS, WorkerLegs::STAND, 1, 60);
-            speech(ctx, c, 58, 6, "?", 80, 34, true);
-            c.fill(70, 70, 3, 1, pal("grey_light"));
+            for (int px : {74, 92}) {  // pockets turned out, empty
+                c.fill(px, 72, 4, 4, pal("foam"));
+                c.frame(px - 1, 72, 6, 5, pal("outline"));
+                c.fill(px, 72, 4, 4, pal("foam"));
+            }
+            speech(ctx, c, 62, 6, "?", 80, 32, true);
             break;
         case 4:  // losing temper with the machine
             worker(c, pal, WorkerPose::ANGRY, WorkerLegs::KICK, 1, 56);
-            speech(ctx, c, 34, 4, "#@!", 60, 30);
+            speech(ctx, c, 46, 12, "#@!", 74, 44);
             for (int i = 0; i < 3; ++i) {
                 c.line(96, 30 + i * 10, 93, 34 + i * 10, pal("foam"));
                 c.line(126, 30 + i * 10, 123, 34 + i * 10, pal("foam"));
@@ -143,13 +157,18 @@ Canvas storyPanel(GfxContext& ctx, int n) {
             break;
         case 5:  // the machine bubbles over
             worker(c, pal, WorkerPose::SHOUT, WorkerLegs::STAND, 1, 36);
-            bubble(c, pal, 108, 52, 5, "coffee");
+            // a puddle under the spout, bubbles welling out of it and rising through the room
+            c.ellipse(110, 75, 16, 2.5, pal("roast"));
+            bubble(c, pal, 110, 58, 4, "coffee");
+            bubble(c, pal, 104, 50, 3, "caramel");
             bubble(c, pal, 96, 40, 7, "roast");
-            bubble(c, pal, 114, 22, 6, "caramel");
-            bubble(c, pal, 86, 18, 9, "roast");
-            bubble(c, pal, 62, 12, 5, "caramel");
-            bubble(c, pal, 102, 8, 4, "coffee");
-            bubble(c, pal, 120, 64, 3, "latte");
+            bubble(c, pal, 114, 30, 6, "caramel");
+            bubble(c, pal, 84, 22, 9, "roast");
+            bubble(c, pal, 108, 12, 5, "coffee");
+            bubble(c, pal, 62, 14, 5, "caramel");
+            bubble(c, pal, 40, 8, 3, "latte");
+            bubble(c, pal, 120, 66, 3, "latte");
+            bubble(c, pal, 70, 32, 3, "coffee");
             break;
     }
     panelFrame(c, pal);
@@ -195,33 +214,34 @@ bool buildLogo(GfxContext& ctx) {
 
 // ---- Title ----------------------------------------------------------------------------------
 
-// A title word in block letters built from the variable font's capitals (rows 1-7), each pixel
-// a bx x by block, with a thick dark outline.
-Canvas blockWord(GfxContext& ctx, const std::string& word, int bx, int by, int gap) {
-    int width = 0;
-    for (char ch : word) {
-        const Grid& g = ctx.font10.at(ch);
-        int gw = 0;
-        for (int y = 0; y < g.h; ++y)
-            for (int x = 0; x < g.w; ++x)
-                if (g.at(x, y) != '.') gw = std::max(gw, x + 1);
-        width += gw * bx + gap;
-    }
-    width -= gap;
-    Canvas c(width + 8, 7 * by + 8);
-    int pen = 4;
-    for (char ch : word) {
-        const Grid& g = ctx.font10.at(ch);
-        int gw = 0;
-        for (int y = 1; y <= 7; ++y)
-            for (int x = 0; x < g.w; ++x)
-                if (g.at(x, y) != '.') {
-                    c.fill(pen + x * bx, 4 + (y - 1) * by, bx, by, 0);
-                    gw = std::max(gw, x + 1);
-                }
-        pen += gw * bx + gap;
+// A title word in block letters: each glyph of the 8 x 8 font (7 x 7 ink) stretched into a
+// w x h box, letters `gap` apart and each lifted by its entry of `lift`. The result is a mask.
+Canvas blockWord(GfxContext& ctx, const std::string& word, int w, int h, int gap, const int* lift) {
+    const int margin = 4;
+    int width = (int)word.size() * (w + gap) - gap;
+    Canvas c(width + 2 * margin, h + 2 * margin + 4);
+    for (size_t i = 0; i < word.size(); ++i) {
+        const Grid& g = ctx.font8.glyphs.at(word[i]);
+        int x0 = margin + (int)i * (w + gap), y0 = margin + 2 - (lift ? lift[i] : 0);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (g.at(x * 7 / w, y * 7 / h) != '.') c.set(x0 + x, y0 + y, 0);
     }
     return c;
+}
+
+// Paints a word mask in two tones with a lit top edge and a shaded bottom edge.
+Canvas paintWord(const Canvas& mask, Ink top, Ink bottom, Ink lit, Ink shade) {
+    Canvas out(mask.width(), mask.height());
+    for (int y = 0; y < mask.height(); ++y)
+        for (int x = 0; x < mask.width(); ++x) {
+            if (mask.get(x, y) == CLEAR) continue;
+            Ink fill = y < mask.height() / 2 ? top : bottom;
+            if (mask.get(x, y - 1) == CLEAR || mask.get(x, y - 2) == CLEAR) fill = lit;
+            else if (mask.get(x, y + 1) == CLEAR || mask.get(x, y + 2) == CLEAR) fill = shade;
+            out.set(x, y, fill);
+        }
+    return out;
 }
 
 bool buildTitle(GfxContext& ctx) {
@@ -229,44 +249,38 @@ bool buildTitle(GfxContext& ctx) {
     Canvas sheet(272, 94);
     Ink ink = pal("outline");
 
-    // BREW: roasted browns, lighter on top, with a foam highlight on every top edge.
+    // BREW: roasted browns with a cream top edge and a dark drop shadow.
     {
-        Canvas w = blockWord(ctx, "BREW", 6, 5, 4);
-        Canvas painted(w.width(), w.height());
-        for (int y = 0; y < w.height(); ++y)
-            for (int x = 0; x < w.width(); ++x) {
-                if (w.get(x, y) == CLEAR) continue;
-                Ink fill = y < w.height() / 2 ? pal("caramel") : pal("coffee");
-                if (w.get(x, y - 1) == CLEAR) fill = pal("cream");
-                else if (w.get(x, y + 1) == CLEAR) fill = pal("roast");
-                painted.set(x, y, fill);
-            }
-        for (int i = 0; i < 3; ++i) painted.outline(ink);
-        int ox = (167 - w.width()) / 2, oy = (46 - w.height()) / 2;
-        sheet.blit(painted, ox, oy);
+        Canvas mask = blockWord(ctx, "BREW", 36, 35, 3, nullptr);
+        Canvas word = paintWord(mask, pal("caramel"), pal("coffee"), pal("cream"), pal("roast"));
+        for (int i = 0; i < 3; ++i) word.outline(ink);
+        Canvas shadowed(word.width() + 2, word.height() + 2);
+        shadowed.blit(word, 2, 2);
+        for (int y = 0; y < shadowed.height(); ++y)
+            for (int x = 0; x < shadowed.width(); ++x)
+                if (shadowed.get(x, y) != CLEAR) shadowed.set(x, y, pal("night"));
+        shadowed.blit(word, 0, 0);
+        sheet.blit(shadowed, (167 - shadowed.width()) / 2, (46 - shadowed.height()) / 2);
     }
-    // QUAKE: hot yellow to orange, split by cracks.
+    // QUAKE: hot yellow to orange, the letters knocked out of line and split by cracks.
     {
-        Canvas w = blockWord(ctx, "QUAKE", 4, 5, 4);
-        Canvas painted(w.width(), w.height());
-        for (int y = 0; y < w.height(); ++y)
-            for (int x = 0; x < w.width(); ++x) {
-                if (w.get(x, y) == CLEAR) continue;
-                Ink fill = y < w.height() / 2 ? pal("yellow") : pal("dusk_orange");
-                if (w.get(x, y - 1) == CLEAR) fill = pal("foam");
-                else if (w.get(x, y + 1) == CLEAR) fill = pal("red");
-                painted.set(x, y, fill);
+        const int lift[] = {0, 2, -1, 1, -2};
+        Canvas mask = blockWord(ctx, "QUAKE", 24, 35, 2, lift);
+        Canvas word = paintWord(mask, pal("yellow"), pal("dusk_orange"), pal("foam"), pal("red"));
+        // a crack running down through every letter
+        for (int i = 0; i < 5; ++i) {
+            int x = 4 + i * 26 + 8 + (i % 2) * 6, y = 4;
+            for (int step = 0; step < 8; ++step) {
+                int nx = x + (step % 2 ? -3 : 3), ny = y + 5;
+                for (int t = 0; t <= 5; ++t) {
+                    int px = x + (nx - x) * t / 5, py = y + t;
+                    if (mask.get(px, py) != CLEAR) word.set(px, py, ink);
+                }
+                x = nx, y = ny;
             }
-        // zig-zag cracks across the word
-        int y = 8;
-        for (int x = 0; x < w.width(); x += 3) {
-            int ny = 8 + ((x / 3) % 4 < 2 ? (x / 3) % 4 : 4 - (x / 3) % 4) * 5;
-            if (w.get(x, ny) != CLEAR) painted.line(x, y, x + 3, ny, ink);
-            y = ny;
         }
-        for (int i = 0; i < 3; ++i) painted.outline(ink);
-        int ox = (137 - w.width()) / 2, oy = 46 + (46 - w.height()) / 2;
-        sheet.blit(painted, ox, oy);
+        for (int i = 0; i < 3; ++i) word.outline(ink);
+        sheet.blit(word, (137 - word.width()) / 2, 46 + (46 - word.height()) / 2);
     }
     // The background tile: beans and cups in low contrast, placed so the tile repeats seamlessly.
     {

@@ -20,9 +20,9 @@ struct BubbleKind {
 };
 const BubbleKind BUBBLES[] = {
     {8, 50, 108, 166, 21, "caramel", "latte", "cream", "foam"},
-    {13, 37, 95, 153, 21, "coffee", "caramel", "latte", "cream"},
-    {21, 37, 95, 153, 0, "roast", "coffee", "caramel", "latte"},
-    {37, 0, 58, 116, 0, "espresso", "roast", "coffee", "caramel"},
+    {13, 37, 95, 153, 21, "coffee", "caramel", "latte", "foam"},
+    {21, 37, 95, 153, 0, "roast", "coffee", "caramel", "cream"},
+    {37, 0, 58, 116, 0, "espresso", "roast", "coffee", "latte"},
 };
 const int BUBBLE_ROW = 37;
 const int MOVING_FRAMES = 10, BORN_FRAMES = 10, POP_FRAMES = 12;
@@ -59,12 +59,18 @@ void drawBubble(Canvas& c, int x0, int y0, int d, const BubbleInks& k, double sx
             }
             c.set(x, y, ink);
         }
-    // The specular dot, a little right of the rim.
+    // The specular dot inside the rim; bigger bubbles get a bigger shine.
     int sxp = (int)std::floor(cx - rx * 0.42), syp = (int)std::floor(cy - ry * 0.45);
     c.set(sxp, syp, k.spec);
     if (d >= 21) {
         c.set(sxp + 1, syp, k.spec);
         c.set(sxp, syp + 1, k.spec);
+    }
+    if (d >= 37) {
+        c.set(sxp + 2, syp, k.spec);
+        c.set(sxp + 1, syp + 1, k.spec);
+        c.set(sxp - 1, syp + 3, k.rim);
+        c.set(sxp - 1, syp + 4, k.rim);
     }
 }
 
