@@ -12,12 +12,14 @@
 // Each choice looks ahead: every few ticks the process forks once per candidate plan, each child
 // plays its plan on for a while with the real rules and reports how it went; the parent keeps
 // the best. fork() is the snapshot of the whole game, which the director has no other way to copy.
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -256,6 +258,9 @@ bool readDemo(GameDirector* d, const std::string& path) {
 }
 
 bool writeDemo(GameDirector* d, const std::string& path) {
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::error_code ec;
+    if (!folder.empty()) std::filesystem::create_directories(folder, ec);
     SDL_RWops* file = SDL_RWFromFile(path.c_str(), "w+b");
     if (file == nullptr) return false;
     const bool ok = d->writeDemoData(file);
@@ -273,6 +278,8 @@ int usage() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // Huge pages would make every look-ahead child copy megabytes on its first writes.
+    prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0);
     const bool replayOnly = argc == 4 && std::strcmp(argv[1], "--replay") == 0;
     if (!replayOnly && argc != 3) return usage();
     const std::string gameDir = argv[replayOnly ? 2 : 1];

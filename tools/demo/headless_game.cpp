@@ -92,7 +92,7 @@ bool HeadlessGame::open(const std::string& gameDir, bool quiet) {
         return false;
     }
     SDL_Window* window = SDL_CreateWindow("Brewquake demo", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                          VIEW_WIDTH, VIEW_HEIGHT, SDL_WINDOW_HIDDEN);
+                                          SCREEN_WIDTH, SCREEN_HEIGHT, SDL_WINDOW_HIDDEN);
     SDL_Renderer* renderer =
         window != nullptr ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE)
                           : nullptr;
