@@ -270,7 +270,6 @@ const int TITLE_WINDOW_RANGE_X = 128;
 const int TITLE_WINDOW_RANGE_Y = 96;
 const int TITLE_PRESS_KEY_Y = 128;
 const int TITLE_NOTICE_Y = 183;        // the notice's top row, one pixel above the bottom line
-const Uint8 WINDOW_SIZE_MAX = 4;       // window scales 1 to WINDOW_SIZE_MAX
 
 // Instructions screen (drawn frames)
 const Uint16 INSTRUCTIONS_PAGE_TOP = 308;  // counter value at which the rising page reaches the top
