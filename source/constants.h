@@ -441,12 +441,11 @@ const Uint8 TITLE_SHAKE_FRAMES = 33;
 const Uint8 TITLE_SHAKE_HOLD = 3;      // frames the words stay on each side
 const Uint8 TITLE_BLINK_PERIOD = 50;   // frames of one blink of "PRESS ANY KEY!"
 const Uint8 TITLE_BLINK_HIDDEN = 15;   // of them hidden
-const Uint8 TITLE_TILE_SIZE = 64;      // the diagonal scroll wraps on it
 const Uint8 TITLE_BACKGROUND_DIAGONAL = 0;
 const Uint8 TITLE_BACKGROUND_CIRCULAR = 1;
-// Half the travel of the background window over the 512 x 384 surface.
-const int TITLE_WINDOW_RANGE_X = 128;
-const int TITLE_WINDOW_RANGE_Y = 96;
+// Half the travel of the background window over the title surface.
+const int TITLE_WINDOW_RANGE_X = (TITLE_SURFACE_WIDTH - SCREEN_WIDTH) / 2;
+const int TITLE_WINDOW_RANGE_Y = (TITLE_SURFACE_HEIGHT - SCREEN_HEIGHT) / 2;
 const int TITLE_PRESS_KEY_Y = 128;
 const int TITLE_NOTICE_Y = 183;        // the notice's top row, one pixel above the bottom line
 

@@ -5,19 +5,6 @@
 
 #include "gamedirector.h"
 
-// ---- Screens (filled by gamedirector_screens.cpp) ----
-void GameDirector::renderFade(Uint8) {}
-void GameDirector::runLogo() {}
-void GameDirector::runIntro() {}
-void GameDirector::runTitle() {}
-void GameDirector::updateOptionsMenu() {}
-void GameDirector::toogleTitleNextGS() {}
-void GameDirector::enableDemoMode() {}
-void GameDirector::disableDemoMode() {}
-void GameDirector::runInstructions() {}
-void GameDirector::runPausedGame() {}
-void GameDirector::runGameOverScreen() {}
-
 // ---- Play field (filled by gamedirector_playfield.cpp) ----
 void GameDirector::updatePlayField() {}
 void GameDirector::renderPlayField() {}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <vector>
 
 #include "gameclock.h"
@@ -20,8 +21,17 @@ namespace {
 // and the frame pacing never waits. The hook runs on every read: the tests' hand on the keyboard.
 Uint32 gNow = 0;
 std::function<void()> gHook;
+// A loop that never ends is stopped after this many reads (minutes of game time) and fails.
+const Uint32 CLOCK_READ_LIMIT = 200000;
+Uint32 gReads = 0;
+GameDirector* gDirector = nullptr;
 Uint32 fastClock() {
     gNow += 16;
+    if (++gReads == CLOCK_READ_LIMIT && gDirector != nullptr) {
+        ADD_FAILURE() << "a screen's loop did not end";
+        gDirector->mGamePaused = false;
+        gDirector->mGameStatus = GAME_STATE_QUIT;
+    }
     if (gHook) gHook();
     return gNow;
 }
@@ -74,6 +84,8 @@ protected:
         DirectorTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
         gNow = 1000;
+        gReads = 0;
+        gDirector = director;
         gHook = nullptr;
         setGameClock(fastClock);
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
@@ -81,6 +93,7 @@ protected:
     }
     void TearDown() override {
         gHook = nullptr;
+        gDirector = nullptr;
         setGameClock(nullptr);
         for (int i = 0; i < SDL_NUM_SCANCODES; i++) keyboard()[i] = 0;
         DirectorTest::TearDown();
@@ -137,41 +150,33 @@ bool near(const Rgba& a, const Rgba& b, int tolerance) {
 
 // ---- Fades ----------------------------------------------------------------------------------
 
-TEST_F(Screens, ClosingBarsCoverABrightPicture) {
-    fillBackbuffer(255, 255, 255);
-    int clockReads = 0;
-    gHook = [&] { clockReads++; };
-    d().renderFade(FADE_CLOSING_BARS);
-    gHook = nullptr;
-    for (int y : {0, 40, 95, 191}) {
-        SCOPED_TRACE(y);
-        EXPECT_TRUE(near(backbufferPixel(128, y), TITLE_COLOR, 2)) << backbufferPixel(128, y);
-    }
-    // The fade reads no clock of its own: each present reads it for pacing.
-    EXPECT_GT(clockReads, 0);
-}
+// The translucent layers settle within the renderer's rounding of the colour.
+const int LAYER_ROUNDING = 4;
 
-TEST_F(Screens, ClosingBarsCoverTheEdgesFirst) {
+TEST_F(Screens, ClosingBarsCoverABrightPictureEdgesFirst) {
     fillBackbuffer(255, 255, 255);
-    // Stop the fade after its bands: 2 + 24 presents, counted through the pacing's clock reads.
-    std::vector<Rgba> edge, middle;
-    int presents = 0;
-    Uint32 last = 0;
+    // Every present is paced through the clock: the hook sees each new present and samples the
+    // picture as it is being covered.
+    const Uint32 before = d().mLastPresent;
+    std::set<Uint32> presents;
+    bool edgesBeforeMiddle = false;
     gHook = [&] {
-        if (d().mLastPresent != last) {
-            last = d().mLastPresent;
-            if (++presents == 26) {
-                edge.push_back(backbufferPixel(128, 0));
-                middle.push_back(backbufferPixel(128, 95));
-            }
-        }
+        if (d().mLastPresent == before) return;
+        if (!presents.insert(d().mLastPresent).second) return;
+        const Rgba edge = backbufferPixel(128, 0);
+        const Rgba middle = backbufferPixel(128, 95);
+        if (edge.r < 60 && middle == (Rgba{255, 255, 255, 255})) edgesBeforeMiddle = true;
     };
     d().renderFade(FADE_CLOSING_BARS);
     gHook = nullptr;
-    ASSERT_FALSE(edge.empty());
-    EXPECT_LT(edge[0].r, 60);
-    // The middle strip is still untouched when the bands stop.
-    EXPECT_EQ(middle[0], (Rgba{255, 255, 255, 255}));
+    presents.insert(d().mLastPresent);
+
+    EXPECT_EQ(presents.size(), 2u + 24u + 32u);
+    EXPECT_TRUE(edgesBeforeMiddle);
+    for (int y : {0, 40, 95, 191}) {
+        SCOPED_TRACE(y);
+        EXPECT_TRUE(near(backbufferPixel(128, y), TITLE_COLOR, LAYER_ROUNDING)) << backbufferPixel(128, y);
+    }
 }
 
 TEST_F(Screens, FadeToColourEndsExactlyOnTheTitleColour) {
@@ -419,6 +424,39 @@ TEST_F(Title, OkAppliesTheChosenWindowSize) {
     SDL_GetWindowSize(d().mWindow, &w, &h);
     EXPECT_EQ(w, 256);
     EXPECT_EQ(h, 192);
+    EXPECT_EQ(SDL_RenderGetIntegerScale(d().mRenderer), SDL_TRUE);
+}
+
+// A window that is no whole multiple of the screen, as a fullscreen display may be: the picture
+// is scaled by a whole number and the bars around it are black, not left-over frames.
+TEST_F(Screens, LetterboxBarsAreBlack) {
+    SDL_RenderSetIntegerScale(d().mRenderer, SDL_TRUE);
+    SDL_SetWindowSize(d().mWindow, 800, 600);
+    SDL_PumpEvents();
+    // Something bright where the bars will be.
+    SDL_SetRenderTarget(d().mRenderer, nullptr);
+    SDL_RenderSetLogicalSize(d().mRenderer, 0, 0);
+    SDL_SetRenderDrawColor(d().mRenderer, 255, 0, 0, 255);
+    SDL_RenderClear(d().mRenderer);
+    SDL_RenderSetLogicalSize(d().mRenderer, SCREEN_WIDTH, SCREEN_HEIGHT);
+
+    fillBackbuffer(255, 255, 255);
+    d().presentBackbuffer();
+
+    SDL_RenderSetLogicalSize(d().mRenderer, 0, 0);
+    auto windowPixel = [&](int x, int y) {
+        SDL_Rect rect{x, y, 1, 1};
+        Uint8 p[4] = {0, 0, 0, 0};
+        EXPECT_EQ(SDL_RenderReadPixels(d().mRenderer, &rect, SDL_PIXELFORMAT_ABGR8888, p, 4), 0);
+        return Rgba{p[0], p[1], p[2], p[3]};
+    };
+    // Three times 256 x 192 is 768 x 576, centred: bars of 16 and 12 pixels.
+    EXPECT_EQ(windowPixel(8, 300), (Rgba{0, 0, 0, 255}));
+    EXPECT_EQ(windowPixel(400, 6), (Rgba{0, 0, 0, 255}));
+    EXPECT_EQ(windowPixel(16, 12), (Rgba{255, 255, 255, 255}));
+    EXPECT_EQ(windowPixel(783, 587), (Rgba{255, 255, 255, 255}));
+    EXPECT_EQ(windowPixel(784, 588), (Rgba{0, 0, 0, 255}));
+    SDL_RenderSetLogicalSize(d().mRenderer, SCREEN_WIDTH, SCREEN_HEIGHT);
 }
 
 TEST_F(Screens, OptionsCaptionsFollowTheSettings) {
@@ -460,19 +498,15 @@ TEST_F(Screens, TitleNoticeFitsTheScreen) {
 
 // ---- Instructions ---------------------------------------------------------------------------
 
-TEST_F(Screens, InstructionsLastSixHundredFramesAndRiseFromBelow) {
-    int firstVisible = -1;
-    int atTop = -1;
-    int frames = 0;
-    Uint32 last = d().mLastPresent;
+TEST_F(Screens, InstructionsLastSixHundredFramesWithoutInput) {
+    const Uint32 before = d().mLastPresent;
+    std::set<Uint32> presents;
     gHook = [&] {
-        if (d().mLastPresent == last) return;
-        last = d().mLastPresent;
-        frames++;
+        if (d().mLastPresent != before) presents.insert(d().mLastPresent);
     };
-    (void)firstVisible;
-    (void)atTop;
     run(GAME_STATE_INSTRUCTIONS, &GameDirector::runInstructions);
+    presents.insert(d().mLastPresent);
+    EXPECT_EQ(presents.size(), INSTRUCTIONS_COUNTER);
     EXPECT_EQ(d().getGameStatus(), GAME_STATE_TITLE);
     EXPECT_EQ(d().mInstructionsCounter, INSTRUCTIONS_COUNTER);
 }
