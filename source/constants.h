@@ -325,4 +325,12 @@ const Uint8 TITLE_TOTAL_EVENTS = 2;
 const Uint16 TITLE_TIMER = 800;           // idle frames before the title hands over
 const Uint16 INSTRUCTIONS_COUNTER = 600;  // frames the instructions page stays
 
+// Menus
+const Uint32 MENU_BACKGROUND_TRANSPARENT = 0;  // no box behind the items
+const Uint32 MENU_BACKGROUND_SOLID = 1;        // a filled box behind the items
+const Uint8 MENU_MAX_ITEMS = 10;
+const Uint8 MENU_NO_SELECTION = 255;   // getItemSelected() while nothing is chosen
+const Uint8 MENU_VERTICAL_PADDING = 1; // pixels above and below each caption
+const Uint8 MENU_SELECTOR_JUMPS = 4;   // steps of one slide of the selector bar
+
 
