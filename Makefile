@@ -3,6 +3,11 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 
 .PHONY: deps build play test clean
+.PHONY: test-tsan bench
+
+# The mixer's audio-thread test under ThreadSanitizer, and the benchmarks, each in a build of its own.
+TSAN_BUILD ?= build-tsan
+BENCH_BUILD ?= build-bench
 
 deps:
 	bash scripts/install-deps.sh
@@ -16,6 +21,19 @@ play: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	$(MAKE) test-tsan
 
 clean:
 	rm -rf $(BUILD)
+	rm -rf $(TSAN_BUILD) $(BENCH_BUILD)
+
+test-tsan: deps
+	CC=clang CXX=clang++ cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target brewquake_audio_tsan
+	SDL_AUDIODRIVER=dummy TSAN_OPTIONS="halt_on_error=1 exitcode=66" \
+		$(TSAN_BUILD)/tests/brewquake_audio_tsan --gtest_filter='AudioThread.*'
+
+bench: deps
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBREWQUAKE_BENCH=ON -DBREWQUAKE_TESTS=OFF
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target brewquake_bench
+	$(BENCH_BUILD)/bench/brewquake_bench

@@ -166,10 +166,161 @@ const Uint8 TEXT_GLYPH_CODES = 255;
 const char TEXT_LINE_BREAK = '*';  // only in the counted form of Text::write
 
 
+// ---- Audio mixer ----------------------------------------------------------------------------
+// The device the game opens at start-up: stereo, signed 16-bit, 48000 Hz.
+const int VA_DEVICE_FREQ = 48000;
+const SDL_AudioFormat VA_DEVICE_FORMAT = AUDIO_S16LSB;
+const int VA_DEVICE_CHANNELS = 2;
+const Uint16 VA_BUFFER_FRAMES = 1024;  // sample frames per callback, 21.3 ms at 48000 Hz
+const int VA_MAX_CHANNELS = 5;         // sound effects heard at once
+const int VA_ALL_CHANNELS = -1;        // channel number that selects all of them
+const int VA_SOUND_VOLUME = 64;        // of SDL_MIX_MAXVOLUME: sounds mix in at half level
+
+
 // ---- Player ---------------------------------------------------------------------------------
+const Uint8 PLAYER_STATUS_WALKING_LEFT = 0;
+const Uint8 PLAYER_STATUS_WALKING_RIGHT = 1;
+const Uint8 PLAYER_STATUS_WALKING_STOP = 2;
+
+const Uint8 PLAYER_STATUS_FIRING_UP = 0;
+const Uint8 PLAYER_STATUS_FIRING_LEFT = 1;
+const Uint8 PLAYER_STATUS_FIRING_RIGHT = 2;
+const Uint8 PLAYER_STATUS_FIRING_NO = 3;
+
+// Animation indexes, which are also the rows of the legs and body sheets.
+const Uint8 PLAYER_ANIMATION_LEGS_WALKING_LEFT = 0;
+const Uint8 PLAYER_ANIMATION_LEGS_WALKING_RIGHT = 1;
+const Uint8 PLAYER_ANIMATION_LEGS_WALKING_STOP = 2;
+const Uint8 PLAYER_ANIMATION_LEGS_TOTAL = 3;
+
+const Uint8 PLAYER_ANIMATION_BODY_WALKING_LEFT = 0;
+const Uint8 PLAYER_ANIMATION_BODY_FIRING_LEFT = 1;
+const Uint8 PLAYER_ANIMATION_BODY_WALKING_RIGHT = 2;
+const Uint8 PLAYER_ANIMATION_BODY_FIRING_RIGHT = 3;
+const Uint8 PLAYER_ANIMATION_BODY_WALKING_STOP = 4;
+const Uint8 PLAYER_ANIMATION_BODY_FIRING_UP = 5;
+const Uint8 PLAYER_ANIMATION_BODY_WALKING_LEFT_EXTRA_HIT = 6;
+const Uint8 PLAYER_ANIMATION_BODY_FIRING_LEFT_EXTRA_HIT = 7;
+const Uint8 PLAYER_ANIMATION_BODY_WALKING_RIGHT_EXTRA_HIT = 8;
+const Uint8 PLAYER_ANIMATION_BODY_FIRING_RIGHT_EXTRA_HIT = 9;
+const Uint8 PLAYER_ANIMATION_BODY_WALKING_STOP_EXTRA_HIT = 10;
+const Uint8 PLAYER_ANIMATION_BODY_FIRING_UP_EXTRA_HIT = 11;
+const Uint8 PLAYER_ANIMATION_BODY_TOTAL = 12;
+
+// Every player animation has this many frames; the standing ones run at the slow speed
+// (updates per frame).
+const Uint8 PLAYER_ANIMATION_FRAMES = 4;
+const Uint8 PLAYER_ANIMATION_SPEED = 5;
+const Uint8 PLAYER_ANIMATION_SPEED_STOP = 10;
+
+const Uint8 PLAYER_WIDTH = 24;
+const Uint8 PLAYER_HEIGHT = 24;
+const Uint8 PLAYER_COLLIDER_RADIUS = 7;
+const float PLAYER_BASE_SPEED = 1.5f;  // pixels per update
+
+// Updates between two shots; set at every game reset and after every shot.
+const int PLAYER_FIRE_COOLDOWN = 10;
+
+// The multiplier of balloon points moves by one step per hit or miss, in single precision.
+const float PLAYER_SCORE_MULTIPLIER_MIN = 1.0f;
+const float PLAYER_SCORE_MULTIPLIER_MAX = 5.0f;
+const float PLAYER_SCORE_MULTIPLIER_STEP = 0.1f;
+
+// Updates of invulnerability after the extra hit is lost.
+const Uint16 PLAYER_INVULNERABLE_TIMER = 200;
+// While invulnerable the player is hidden when the timer modulo the period is at most the last
+// hidden value: hidden for 5 updates, shown for 5.
+const Uint16 PLAYER_BLINK_PERIOD = 10;
+const Uint16 PLAYER_BLINK_LAST_HIDDEN = 4;
 
 
 // ---- Balloons, bullets and items ------------------------------------------------------------
+// The two sideways drifts balloons are given, pixels per update.
+const float BALLON_VELX_POSITIVE = 0.7f;
+const float BALLON_VELX_NEGATIVE = -0.7f;
+
+const Uint8 BALLOON_MOVING_ANIMATION = 0;
+const Uint8 BALLOON_POP_ANIMATION = 1;
+const Uint8 BALLOON_BORN_ANIMATION = 2;
+
+// Frames and speeds (updates per frame) of the three balloon animations, the same for every kind.
+const Uint8 BALLOON_MOVING_FRAMES = 10;
+const Uint8 BALLOON_MOVING_SPEED = 10;
+const Uint8 BALLOON_POP_FRAMES = 12;
+const Uint8 BALLOON_POP_SPEED = 5;
+const Uint8 BALLOON_BORN_FRAMES = 10;
+const Uint8 BALLOON_BORN_SPEED = 20;
+
+// Frame f of every balloon animation lies this many rows below frame 0 in the sheet.
+const Uint16 BALLOON_SHEET_ROW_STEP = 37;
+
+// Falling speed cap, compared with the truncated vertical speed.
+const int BALLOON_MAX_VELY = 3;
+
+// One row per kind, BALLOON_1 to BALLOON_4 (index kind - 1). The size is both width and height;
+// gravity and bounce speed are pixels per update (the bounce goes up); the four sheet numbers are
+// the columns of the moving, born and pop frames and the row of frame 0.
+struct BalloonKind {
+    Uint8 size;
+    float gravity;
+    float bounceVelY;
+    Uint16 score;
+    Uint8 menace;
+    Uint16 movingX;
+    Uint16 bornX;
+    Uint16 popX;
+    Uint16 firstRow;
+};
+const BalloonKind BALLOON_KINDS[BALLOON_4] = {
+    {8, 0.09f, 3.0f, 50, 1, 50, 108, 166, 21},
+    {13, 0.1f, 4.0f, 100, 2, 37, 95, 153, 21},
+    {21, 0.1f, 4.5f, 200, 4, 37, 95, 153, 0},
+    {37, 0.1f, 5.0f, 400, 8, 0, 58, 116, 0},
+};
+
+// A popped balloon shows its pop animation and is erased after this many more updates; it stays
+// stopped meanwhile.
+const Uint16 BALLOON_POP_TIME_TO_LIVE = 120;
+const Uint16 BALLOON_POP_STOPPED_TIMER = 2000;
+
+// The creation phase: one pixel down (and one drift step) every period, blinking with the slow
+// period above the threshold and with the fast one for the rest.
+const Uint16 BALLOON_CREATION_SINK_PERIOD = 10;
+const Uint16 BALLOON_CREATION_FAST_BLINK_FROM = 100;
+const Uint16 BALLOON_CREATION_SLOW_BLINK = 10;
+const Uint16 BALLOON_CREATION_FAST_BLINK = 5;
+
+// Results of Bullet::move.
+const Uint8 MSG_OK = 0;
+const Uint8 MSG_BULLET_OUT = 1;
+
+const Uint8 BULLET_WIDTH = 10;
+const Uint8 BULLET_HEIGHT = 10;
+const int BULLET_VELX = 2;   // sideways step of a diagonal shot, pixels per update
+const int BULLET_VELY = -3;  // every shot climbs this much per update
+
+const Uint8 ITEM_WIDTH = 16;
+const Uint8 ITEM_HEIGHT = 16;
+const Uint8 ITEM_COLLIDER_RADIUS = 8;
+const Uint16 ITEM_TIME_TO_LIVE = 600;  // updates
+// In its last updates an item blinks: shown only when the time left modulo the period is above
+// the last hidden value (hidden for 11 of every 20 updates).
+const Uint16 ITEM_BLINK_FROM = 200;
+const Uint16 ITEM_BLINK_PERIOD = 20;
+const Uint16 ITEM_BLINK_LAST_HIDDEN = 10;
+// An item is thrown up at this speed and falls back under this gravity (pixels per update); its
+// sideways speed is one of ITEM_VELX_CHOICES steps of ITEM_VELX_STEP from ITEM_VELX_MIN.
+const float ITEM_THROW_VELY = -4.0f;
+const float ITEM_GRAVITY = 0.2f;
+const int ITEM_VELX_CHOICES = 5;
+const float ITEM_VELX_STEP = 0.5f;
+const float ITEM_VELX_MIN = -1.0f;
+// Items turn between two frames; class c has its cells in column 16 (c - 1), rows 0 and 16.
+// Every item first gets the cells of column 0, rows 48 and 64, which its class then replaces.
+const Uint8 ITEM_ANIMATION_FRAMES = 2;
+const Uint8 ITEM_ANIMATION_SPEED = 10;
+const int ITEM_DEFAULT_FRAME_Y = 48;
+const Uint8 ITEM_LAST_CLASS = ITEM_COFFEE;
 
 
 // ---- Game rules -----------------------------------------------------------------------------

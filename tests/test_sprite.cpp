@@ -8,7 +8,9 @@
 #include "animatedsprite.h"
 #include "ltexture.h"
 #include "movingsprite.h"
+#include "smartsprite.h"
 #include "sprite.h"
+#include "support/alloccount.h"
 #include "support/headless.h"
 
 namespace {
@@ -290,6 +292,37 @@ TEST_F(SpriteDrawTest, AnimatedSpriteDrawsTheFrameThatAnimatePicked) {
     sprite.render();
     EXPECT_EQ(pixel(40, 40), GREEN);
     EXPECT_EQ(pixel(41, 40), BACKGROUND);
+}
+
+// Every sprite is drawn every frame: none of them may touch the heap to do it.
+TEST_F(SpriteDrawTest, DrawingAndSteppingAllocateNothing) {
+    Sprite sprite;
+    sprite.init(0, 0, 8, 8, &texture, renderer);
+    MovingSprite moving;
+    moving.init(1.5f, 2.5f, 8, 8, 1.0f, 0.0f, 0.0f, 0.0f, &texture, renderer);
+    AnimatedSprite animated;
+    animated.init(&texture, renderer);
+    animated.setAnimationFrames(0, 0, 0, 0, 4, 4);
+    animated.setAnimationNumFrames(0, 1);
+    animated.setAnimationSpeed(0, 1);
+    SmartSprite smart;
+    smart.init(&texture, renderer);
+    smart.setSpriteClip(0, 0, 4, 4);
+    smart.setVelX(1.0f);
+    smart.setDestX(100);
+    smart.setEnabled(true);
+
+    AllocationCount allocations;
+    for (int frame = 0; frame < 10; frame++) {
+        sprite.render();
+        moving.move();
+        moving.render();
+        animated.animate(0);
+        animated.render();
+        smart.update();
+        smart.render();
+    }
+    EXPECT_EQ(allocations.count(), 0u);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "constants.h"
 #include "ltexture.h"
+#include "support/alloccount.h"
 #include "support/glyphsheet.h"
 #include "support/headless.h"
 #include "text.h"
@@ -219,6 +220,21 @@ TEST_F(TextTest, InitRetargetsTheWriter) {
     writer.write(30, 30, "Ai");
     EXPECT_EQ(edges(30, 30, 60), (Edges{{0, 'A'}, {7, 'i'}}));
     EXPECT_EQ(at(30, 39), 'A');  // a 10-pixel cell
+}
+
+// The score board and the menus are written every frame. The string argument is a copy by value;
+// texts that short live inside the string itself, so nothing may reach the heap.
+TEST_F(TextTest, WritingShortTextsAllocatesNothing) {
+    const std::string score = "0012345";
+    AllocationCount allocations;
+    fixed.write(0, 0, score);
+    fixed.write(0, 10, score, -1);
+    fixed.write(0, 20, "AB*CD", 0, 5);
+    fixed.writeColored(0, 40, score, 255, 0, 0);
+    fixed.writeCentered(128, 50, score, 1);
+    variable.writeCentered(128, 60, "GAME OVER", -1);
+    EXPECT_EQ(fixed.lenght(score, 0), 56);
+    EXPECT_EQ(allocations.count(), 0u);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "constants.h"
 #include "ltexture.h"
+#include "support/alloccount.h"
 #include "support/glyphsheet.h"
 #include "support/headless.h"
 #include "text2.h"
@@ -202,6 +203,17 @@ TEST_F(Text2DrawTest, InitEmptiesAndDisables) {
     t.update();
     EXPECT_FALSE(t.IsEnabled());
     EXPECT_EQ(events[0], EVENT_WAITING);
+}
+
+TEST_F(Text2DrawTest, TypingAndDrawingAShortLineAllocatesNothing) {
+    Text2 t;
+    setUp(t, "ONCE UPON", 1);
+    AllocationCount allocations;
+    for (int frame = 0; frame < 12; frame++) {
+        t.update();
+        t.render();
+    }
+    EXPECT_EQ(allocations.count(), 0u);
 }
 
 }  // namespace

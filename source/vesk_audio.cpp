@@ -1,0 +1,301 @@
+// vesk_audio: the mixer. See vesk_audio.h for who calls what and on which thread.
+#include "vesk_audio.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+// The library libstb holds the decoder; this gives its declarations only.
+#define STB_VORBIS_HEADER_ONLY
+#include <stb/stb_vorbis.h>
+
+int VA_freq = VA_DEVICE_FREQ;
+SDL_AudioFormat VA_format = VA_DEVICE_FORMAT;
+Uint8 VA_channels = VA_DEVICE_CHANNELS;
+
+// Shared with the audio thread: only touched with the device locked, or from the callback itself
+// (which SDL runs with the device locked).
+static VA_Channel_t channels[VA_MAX_CHANNELS] = {
+    {nullptr, 0, 0, VA_CHANNEL_FREE}, {nullptr, 0, 0, VA_CHANNEL_FREE}, {nullptr, 0, 0, VA_CHANNEL_FREE},
+    {nullptr, 0, 0, VA_CHANNEL_FREE}, {nullptr, 0, 0, VA_CHANNEL_FREE}};
+static VA_Music_t* current_music = nullptr;
+
+// The device VA_Init opened; 0 when none is open, and then there is no audio thread to keep out.
+static SDL_AudioDeviceID VA_device = 0;
+
+static void lockDevice() {
+    if (VA_device != 0) SDL_LockAudioDevice(VA_device);
+}
+
+static void unlockDevice() {
+    if (VA_device != 0) SDL_UnlockAudioDevice(VA_device);
+}
+
+static bool isChannel(int channel) {
+    return channel >= 0 && channel < VA_MAX_CHANNELS;
+}
+
+// Frees a channel; the caller holds the device lock or is the callback.
+static void freeChannel(int channel) {
+    channels[channel].sound = nullptr;
+    channels[channel].pos = 0;
+    channels[channel].times = 0;
+    channels[channel].state = VA_CHANNEL_FREE;
+}
+
+// Converts len bytes of samples in the given format to the device settings. Returns a buffer the
+// caller frees with SDL_free and sets *outLength to its length in bytes, cut to whole device
+// frames. Returns null and 0 when the samples cannot be converted.
+static Uint8* convertToDevice(const Uint8* data, Sint64 len, SDL_AudioFormat format, int fileChannels,
+                              int fileRate, Uint32* outLength) {
+    *outLength = 0;
+    SDL_AudioCVT cvt;
+    if (len <= 0 || SDL_BuildAudioCVT(&cvt, format, fileChannels, fileRate, VA_format, VA_channels, VA_freq) < 0)
+        return nullptr;
+    if (len > INT_MAX / cvt.len_mult) return nullptr;  // SDL counts bytes in an int
+
+    cvt.len = static_cast<int>(len);
+    cvt.buf = static_cast<Uint8*>(SDL_malloc(static_cast<size_t>(cvt.len) * cvt.len_mult));
+    if (cvt.buf == nullptr) return nullptr;
+    SDL_memcpy(cvt.buf, data, cvt.len);
+    if (SDL_ConvertAudio(&cvt) < 0) {
+        SDL_free(cvt.buf);
+        return nullptr;
+    }
+    const int frameBytes = SDL_AUDIO_BITSIZE(VA_format) / 8 * VA_channels;
+    *outLength = static_cast<Uint32>(cvt.len_cvt - cvt.len_cvt % frameBytes);
+    return cvt.buf;
+}
+
+void VA_Init(int freq, SDL_AudioFormat format, int channels) {
+    VA_freq = freq;
+    VA_format = format;
+    VA_channels = static_cast<Uint8>(channels);
+
+    SDL_AudioSpec desired;
+    SDL_zero(desired);
+    desired.freq = VA_freq;
+    desired.format = VA_format;
+    desired.channels = VA_channels;
+    desired.samples = VA_BUFFER_FRAMES;
+    desired.callback = audioCallback;
+    desired.userdata = nullptr;
+
+    // No allowed changes: SDL converts to what the device really plays, the callback always
+    // works in the format above. On failure VA_device stays 0 and nothing is ever heard.
+    VA_device = SDL_OpenAudioDevice(nullptr, 0, &desired, nullptr, 0);
+    if (VA_device != 0) SDL_PauseAudioDevice(VA_device, 0);
+}
+
+VA_Music_t* VA_LoadMusic(const char* filename) {
+    VA_Music_t* music = new VA_Music_t{0, 0, 0, nullptr, VA_MUSIC_STOPPED};
+
+    int fileChannels = 0;
+    int fileRate = 0;
+    short* decoded = nullptr;
+    const int frames = stb_vorbis_decode_filename(filename, &fileChannels, &fileRate, &decoded);
+    if (frames > 0 && decoded != nullptr) {
+        Uint32 length = 0;
+        const Sint64 decodedBytes = Sint64(frames) * fileChannels * Sint64(sizeof(Sint16));
+        music->output = reinterpret_cast<Sint16*>(convertToDevice(reinterpret_cast<const Uint8*>(decoded),
+                                                                  decodedBytes, AUDIO_S16LSB, fileChannels,
+                                                                  fileRate, &length));
+        // Counted at the device rate: a file at another rate converts to more or fewer frames than
+        // it decoded, and the callback must stop at the end of what was converted.
+        music->samples = static_cast<Sint32>(length / (sizeof(Sint16) * VA_channels));
+    }
+    free(decoded);  // the decoder allocates with malloc
+    return music;
+}
+
+void VA_PlayMusic(VA_Music_t* music, int loop) {
+    lockDevice();
+    if (current_music != nullptr) {
+        current_music->pos = 0;
+        current_music->state = VA_MUSIC_STOPPED;
+    }
+    current_music = music;
+    current_music->pos = 0;
+    current_music->state = VA_MUSIC_PLAYING;
+    current_music->times = loop;
+    unlockDevice();
+}
+
+void VA_PauseMusic() {
+    lockDevice();
+    if (current_music != nullptr && current_music->state != VA_MUSIC_INVALID)
+        current_music->state = VA_MUSIC_PAUSED;
+    unlockDevice();
+}
+
+void VA_ResumeMusic() {
+    lockDevice();
+    if (current_music != nullptr && current_music->state != VA_MUSIC_INVALID)
+        current_music->state = VA_MUSIC_PLAYING;
+    unlockDevice();
+}
+
+void VA_StopMusic() {
+    lockDevice();
+    if (current_music != nullptr && current_music->state != VA_MUSIC_INVALID) {
+        current_music->pos = 0;
+        current_music->state = VA_MUSIC_STOPPED;
+    }
+    unlockDevice();
+}
+
+int VA_GetMusicState() {
+    lockDevice();
+    const int state = current_music != nullptr ? current_music->state : VA_MUSIC_INVALID;
+    unlockDevice();
+    return state;
+}
+
+void VA_DeleteMusic(VA_Music_t* music) {
+    if (music == nullptr) return;
+    lockDevice();
+    if (music == current_music) current_music = nullptr;
+    SDL_free(music->output);
+    music->output = nullptr;
+    unlockDevice();
+    delete music;
+}
+
+VA_Sound_t* VA_LoadSound(const char* filename) {
+    VA_Sound_t* sound = new VA_Sound_t{0, nullptr};
+
+    SDL_AudioSpec spec;
+    Uint8* wav = nullptr;
+    Uint32 wavLength = 0;
+    if (SDL_LoadWAV_RW(SDL_RWFromFile(filename, "rb"), 1, &spec, &wav, &wavLength) != nullptr) {
+        sound->buffer = convertToDevice(wav, wavLength, spec.format, spec.channels, spec.freq, &sound->length);
+        SDL_FreeWAV(wav);
+    }
+    return sound;
+}
+
+int VA_PlaySound(VA_Sound_t* sound, int loop) {
+    lockDevice();
+    int channel = 0;  // with none free, the sound cuts off channel 0
+    for (int i = 0; i < VA_MAX_CHANNELS; i++) {
+        if (channels[i].state == VA_CHANNEL_FREE) {
+            channel = i;
+            break;
+        }
+    }
+    channels[channel].sound = sound;
+    channels[channel].times = loop;
+    channels[channel].pos = 0;
+    channels[channel].state = VA_CHANNEL_PLAYING;
+    unlockDevice();
+    return channel;
+}
+
+void VA_PauseChannel(int channel) {
+    lockDevice();
+    for (int i = 0; i < VA_MAX_CHANNELS; i++) {
+        if ((channel == i || channel == VA_ALL_CHANNELS) && channels[i].state == VA_CHANNEL_PLAYING)
+            channels[i].state = VA_CHANNEL_PAUSED;
+    }
+    unlockDevice();
+}
+
+void VA_ResumeChannel(int channel) {
+    lockDevice();
+    for (int i = 0; i < VA_MAX_CHANNELS; i++) {
+        if ((channel == i || channel == VA_ALL_CHANNELS) && channels[i].state == VA_CHANNEL_PAUSED)
+            channels[i].state = VA_CHANNEL_PLAYING;
+    }
+    unlockDevice();
+}
+
+void VA_StopChannel(int channel) {
+    lockDevice();
+    for (int i = 0; i < VA_MAX_CHANNELS; i++) {
+        if (channel == i || channel == VA_ALL_CHANNELS) freeChannel(i);
+    }
+    unlockDevice();
+}
+
+int VA_GetChannelState(int channel) {
+    if (!isChannel(channel)) return VA_CHANNEL_INVALID;
+    lockDevice();
+    const int state = channels[channel].state;
+    unlockDevice();
+    return state;
+}
+
+void VA_DeleteSound(VA_Sound_t* sound) {
+    if (sound == nullptr) return;
+    lockDevice();
+    for (int i = 0; i < VA_MAX_CHANNELS; i++) {
+        if (channels[i].sound == sound) freeChannel(i);
+    }
+    SDL_free(sound->buffer);
+    sound->buffer = nullptr;
+    unlockDevice();
+    delete sound;
+}
+
+// Copies the current track into the whole buffer at full level. A pass that ends inside the
+// buffer goes on from the start of the track while passes remain, as often as the buffer needs,
+// so a track shorter than one buffer loops seamlessly too.
+static void mixMusic(Uint8* stream, int len) {
+    VA_Music_t* music = current_music;
+    if (music == nullptr || music->state != VA_MUSIC_PLAYING) return;
+
+    const Sint32 total = music->samples * VA_channels;  // 16-bit values of the track
+    const Uint8* output = reinterpret_cast<const Uint8*>(music->output);
+    int filled = 0;
+    for (;;) {
+        const int left = (total - music->pos) * int(sizeof(Sint16));
+        const int size = SDL_min(left, len - filled);
+        if (size > 0) SDL_memcpy(stream + filled, output + music->pos * sizeof(Sint16), size);
+        music->pos += size / int(sizeof(Sint16));
+        filled += size;
+        if (filled >= len) return;
+
+        // The pass ended inside this buffer.
+        if (music->times == 0) {
+            music->pos = 0;
+            music->state = VA_MUSIC_STOPPED;
+            return;
+        }
+        if (music->times > 0) music->times--;
+        music->pos = 0;
+        if (total == 0 && music->times < 0) return;  // an empty track loops for ever in silence
+    }
+}
+
+// Adds one channel's sound at half level, looping like the music.
+static void mixChannel(int channel, Uint8* stream, Uint32 len) {
+    VA_Channel_t& ch = channels[channel];
+    const Uint32 length = ch.sound->length;
+    Uint32 filled = 0;
+    for (;;) {
+        const Uint32 size = SDL_min(length - Uint32(ch.pos), len - filled);
+        if (size > 0)
+            SDL_MixAudioFormat(stream + filled, ch.sound->buffer + ch.pos, VA_format, size, VA_SOUND_VOLUME);
+        ch.pos += Sint32(size);
+        filled += size;
+        if (filled >= len) return;
+
+        if (ch.times == 0) {
+            freeChannel(channel);
+            return;
+        }
+        if (ch.times > 0) ch.times--;
+        ch.pos = 0;
+        if (length == 0 && ch.times < 0) return;
+    }
+}
+
+void audioCallback(void* userdata, Uint8* stream, int len) {
+    (void)userdata;
+    if (len <= 0) return;
+    SDL_memset(stream, 0, len);
+    mixMusic(stream, len);
+    for (int i = 0; i < VA_MAX_CHANNELS; i++) {
+        if (channels[i].state == VA_CHANNEL_PLAYING) mixChannel(i, stream, Uint32(len));
+    }
+}

@@ -1,0 +1,81 @@
+// vesk_audio: the game's small mixer on the SDL audio device. One music track and up to five sound
+// effects play at once; every file is converted to the device format when it is loaded, so the
+// callback on the audio thread only copies and adds.
+//
+// Everything except audioCallback runs on the main thread. Every operation that changes what the
+// callback reads holds the audio device lock, so the callback never sees a half-changed channel or
+// track, nor a buffer that is being freed.
+//
+// A file that cannot be opened or decoded still gives a record: an empty one that plays as
+// silence, so the game goes on without that sound.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include "constants.h"
+
+// Music states. VA_MUSIC_INVALID is only returned, when there is no current track.
+const int VA_MUSIC_INVALID = 0;
+const int VA_MUSIC_PLAYING = 1;
+const int VA_MUSIC_PAUSED = 2;
+const int VA_MUSIC_STOPPED = 3;
+
+// Channel states. VA_CHANNEL_INVALID is only returned, for a channel number outside 0 to 4.
+const int VA_CHANNEL_INVALID = 0;
+const int VA_CHANNEL_FREE = 1;
+const int VA_CHANNEL_PLAYING = 2;
+const int VA_CHANNEL_PAUSED = 3;
+
+// A sound effect in the device format.
+struct VA_Sound_t {
+    Uint32 length;   // size of buffer in bytes
+    Uint8* buffer;   // owned, SDL_malloc
+};
+
+// A music track in the device format.
+struct VA_Music_t {
+    Sint32 samples;  // length in sample frames at the device rate
+    Sint32 pos;      // read position in 16-bit values (a stereo frame is 2)
+    Sint32 times;    // passes still to play after this one: 0 stops at the end, negative loops for ever
+    Sint16* output;  // owned, SDL_malloc
+    Sint32 state;    // VA_MUSIC_*
+};
+
+// One playback slot for sound effects.
+struct VA_Channel_t {
+    VA_Sound_t* sound;  // not owned; null when free
+    Sint32 pos;         // read position in bytes
+    Sint32 times;       // as VA_Music_t::times
+    Sint32 state;       // VA_CHANNEL_*
+};
+
+// Device settings; VA_Init overwrites them.
+extern int VA_freq;
+extern SDL_AudioFormat VA_format;
+extern Uint8 VA_channels;
+
+// Opens the default playback device and starts it. When it cannot be opened the mixer keeps
+// working on its state and the game runs silently.
+void VA_Init(int freq, SDL_AudioFormat format, int channels);
+
+// Music: the new track is VA_MUSIC_STOPPED at position 0. loop is the number of extra passes
+// (0 plays once, negative for ever).
+VA_Music_t* VA_LoadMusic(const char* filename);
+void VA_PlayMusic(VA_Music_t* music, int loop);
+void VA_PauseMusic();
+void VA_ResumeMusic();
+void VA_StopMusic();
+int VA_GetMusicState();
+void VA_DeleteMusic(VA_Music_t* music);  // accepts null
+
+// Sounds: channel numbers 0 to 4, or VA_ALL_CHANNELS; any other number does nothing.
+VA_Sound_t* VA_LoadSound(const char* filename);
+int VA_PlaySound(VA_Sound_t* sound, int loop);  // returns the channel it took
+void VA_PauseChannel(int channel);
+void VA_ResumeChannel(int channel);
+void VA_StopChannel(int channel);
+int VA_GetChannelState(int channel);
+void VA_DeleteSound(VA_Sound_t* sound);  // stops every channel that plays it; accepts null
+
+// The SDL audio callback: fills len bytes of the device buffer with the music and the channels.
+void audioCallback(void* userdata, Uint8* stream, int len);

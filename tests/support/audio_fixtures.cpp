@@ -1,0 +1,128 @@
+// Audio fixtures: WAV bytes written by hand, Ogg Vorbis through libvorbisenc.
+#include "support/audio_fixtures.h"
+
+#include <vorbis/vorbisenc.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+void put16(std::vector<Uint8>& out, Uint32 v) {
+    out.push_back(Uint8(v & 0xff));
+    out.push_back(Uint8((v >> 8) & 0xff));
+}
+
+void put32(std::vector<Uint8>& out, Uint32 v) {
+    put16(out, v & 0xffff);
+    put16(out, v >> 16);
+}
+
+void putTag(std::vector<Uint8>& out, const char* tag) {
+    out.insert(out.end(), tag, tag + 4);
+}
+
+bool writePages(FILE* f, ogg_stream_state* os, bool flush) {
+    ogg_page page;
+    while (flush ? ogg_stream_flush(os, &page) : ogg_stream_pageout(os, &page)) {
+        if (fwrite(page.header, 1, page.header_len, f) != size_t(page.header_len)) return false;
+        if (fwrite(page.body, 1, page.body_len, f) != size_t(page.body_len)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool writeWav(const std::string& path, int rate, int channels, int bits, const std::vector<Uint8>& data) {
+    const Uint32 blockAlign = Uint32(channels * bits / 8);
+    std::vector<Uint8> out;
+    putTag(out, "RIFF");
+    put32(out, 36 + Uint32(data.size()));
+    putTag(out, "WAVE");
+    putTag(out, "fmt ");
+    put32(out, 16);
+    put16(out, 1);  // PCM
+    put16(out, Uint32(channels));
+    put32(out, Uint32(rate));
+    put32(out, Uint32(rate) * blockAlign);
+    put16(out, blockAlign);
+    put16(out, Uint32(bits));
+    putTag(out, "data");
+    put32(out, Uint32(data.size()));
+    out.insert(out.end(), data.begin(), data.end());
+
+    FILE* f = fopen(path.c_str(), "wb");
+    if (f == nullptr) return false;
+    const bool ok = fwrite(out.data(), 1, out.size(), f) == out.size();
+    return fclose(f) == 0 && ok;
+}
+
+bool writeOgg(const std::string& path, int rate, int channels, const std::vector<Sint16>& samples) {
+    FILE* f = fopen(path.c_str(), "wb");
+    if (f == nullptr) return false;
+
+    vorbis_info vi;
+    vorbis_info_init(&vi);
+    if (vorbis_encode_init_vbr(&vi, channels, rate, 0.4f) != 0) {
+        vorbis_info_clear(&vi);
+        fclose(f);
+        return false;
+    }
+    vorbis_comment vc;
+    vorbis_comment_init(&vc);
+    vorbis_dsp_state vd;
+    vorbis_analysis_init(&vd, &vi);
+    vorbis_block vb;
+    vorbis_block_init(&vd, &vb);
+    ogg_stream_state os;
+    ogg_stream_init(&os, 1);
+
+    ogg_packet header, comments, codebooks;
+    vorbis_analysis_headerout(&vd, &vc, &header, &comments, &codebooks);
+    ogg_stream_packetin(&os, &header);
+    ogg_stream_packetin(&os, &comments);
+    ogg_stream_packetin(&os, &codebooks);
+    bool ok = writePages(f, &os, true);
+
+    const int frames = int(samples.size()) / channels;
+    const int chunk = 4096;
+    for (int start = 0; ok; start += chunk) {
+        const int count = start < frames ? std::min(chunk, frames - start) : 0;
+        if (count > 0) {
+            float** in = vorbis_analysis_buffer(&vd, count);
+            for (int i = 0; i < count; i++)
+                for (int c = 0; c < channels; c++)
+                    in[c][i] = float(samples[size_t(start + i) * channels + c]) / 32768.0f;
+        }
+        vorbis_analysis_wrote(&vd, count);  // 0 marks the end of the stream
+        while (vorbis_analysis_blockout(&vd, &vb) == 1) {
+            vorbis_analysis(&vb, nullptr);
+            vorbis_bitrate_addblock(&vb);
+            ogg_packet packet;
+            while (vorbis_bitrate_flushpacket(&vd, &packet)) {
+                ogg_stream_packetin(&os, &packet);
+                ok = ok && writePages(f, &os, false);
+            }
+        }
+        if (count == 0) break;
+    }
+    ok = ok && writePages(f, &os, true);
+
+    ogg_stream_clear(&os);
+    vorbis_block_clear(&vb);
+    vorbis_dsp_clear(&vd);
+    vorbis_comment_clear(&vc);
+    vorbis_info_clear(&vi);
+    return fclose(f) == 0 && ok;
+}
+
+std::vector<Sint16> sineTone(int rate, int channels, int frames, double hz, double amplitude) {
+    std::vector<Sint16> out(size_t(frames) * channels);
+    for (int i = 0; i < frames; i++) {
+        const Sint16 v = Sint16(std::lround(amplitude * std::sin(2.0 * M_PI * hz * i / rate)));
+        for (int c = 0; c < channels; c++) out[size_t(i) * channels + c] = v;
+    }
+    return out;
+}

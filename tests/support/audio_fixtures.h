@@ -1,0 +1,18 @@
+// Audio fixtures written by the tests and the benchmarks themselves: small WAV files and Ogg
+// Vorbis tracks made from known samples.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <string>
+#include <vector>
+
+// Writes a PCM WAV file. data holds the sample bytes as the file stores them (little-endian,
+// interleaved); bits is 8 or 16.
+bool writeWav(const std::string& path, int rate, int channels, int bits, const std::vector<Uint8>& data);
+
+// Encodes interleaved signed 16-bit samples as an Ogg Vorbis file.
+bool writeOgg(const std::string& path, int rate, int channels, const std::vector<Sint16>& samples);
+
+// frames sample frames of a sine tone on every channel, as interleaved 16-bit values.
+std::vector<Sint16> sineTone(int rate, int channels, int frames, double hz, double amplitude);
