@@ -25,6 +25,12 @@ bool dark(const Rgba& c) {
 
 }  // namespace
 
+// What these tests look at is the game's own art.
+#define SKIP_WITHOUT_ART()                                                              \
+    do {                                                                                \
+        if (!realGraphics) GTEST_SKIP() << "the game's pictures are not built yet";     \
+    } while (0)
+
 class PlayFieldTest : public PlayTest {
 protected:
     // Draws with the bands put back first, so two drawings differ only by what a test changed.
@@ -68,6 +74,7 @@ TEST_F(PlayFieldTest, NothingMovesWhileTheStartBannerCrosses) {
 }
 
 TEST_F(PlayFieldTest, LeftBackdropFadesOutAsTheScoreGrows) {
+    SKIP_WITHOUT_ART();
     game().setScore(0);
     const Screen left = draw();
     game().setScore(392 * 255);
@@ -121,6 +128,7 @@ TEST_F(PlayFieldTest, GroundStripSwitchesEvery20Ticks) {
 }
 
 TEST_F(PlayFieldTest, MultiplierIsCutToThreeCharacters) {
+    SKIP_WITHOUT_ART();
     const int top = MULTIPLIER_NUMBER_Y;
     const int bottom = MULTIPLIER_NUMBER_Y + 8;
     game().mPlayer->setScoreMultiplier(5.0f);
@@ -132,6 +140,7 @@ TEST_F(PlayFieldTest, MultiplierIsCutToThreeCharacters) {
 }
 
 TEST_F(PlayFieldTest, MessagesHaveAShadowOnePixelRightAndBelow) {
+    SKIP_WITHOUT_ART();
     game().mGame.stage = 2;
     game().mStageCounter = 0;
     const Screen plain = draw();
@@ -149,7 +158,7 @@ TEST_F(PlayFieldTest, MessagesHaveAShadowOnePixelRightAndBelow) {
                 bestX = x;
                 bestY = y;
             }
-            if (y > 0 && bright(message.at(x - 1, y - 1)) && message.at(x - 1, y - 1) != plain.at(x - 1, y - 1))
+            if (y > 0 && bright(message.at(x - 1, y - 1)) && !(message.at(x - 1, y - 1) == plain.at(x - 1, y - 1)))
                 whiteOverShadow = true;
         }
     }
@@ -161,6 +170,7 @@ TEST_F(PlayFieldTest, MessagesHaveAShadowOnePixelRightAndBelow) {
 }
 
 TEST_F(PlayFieldTest, TimeStopMessageBlinksInItsLast100Ticks) {
+    SKIP_WITHOUT_ART();
     game().mTimeStopped = false;
     const Screen none = draw();
     struct Case {
@@ -175,6 +185,7 @@ TEST_F(PlayFieldTest, TimeStopMessageBlinksInItsLast100Ticks) {
 }
 
 TEST_F(PlayFieldTest, DemoShowsBlinkingBannerAndCreditsInsteadOfTheScoreBoard) {
+    SKIP_WITHOUT_ART();
     const Screen play = draw();
     game().mDemo.enabled = true;
     game().mDemo.counter = 14;
@@ -211,6 +222,7 @@ TEST_F(PlayFieldTest, DemoShowsBlinkingBannerAndCreditsInsteadOfTheScoreBoard) {
 }
 
 TEST_F(PlayFieldTest, DeathBlindsCloseFromTheTopOfEachBand) {
+    SKIP_WITHOUT_ART();
     const Rgba blind{39, 39, 54, 255};
     game().mPlayer->setAlive(false);
     struct Case {
@@ -236,6 +248,7 @@ TEST_F(PlayFieldTest, DeathBlindsCloseFromTheTopOfEachBand) {
 }
 
 TEST_F(PlayFieldTest, DebugOverlayOnlyWhenSwitchedOn) {
+    SKIP_WITHOUT_ART();
     const Screen off = draw();
     game().mDebugMode = true;
     const Screen on = draw();

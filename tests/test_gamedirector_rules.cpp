@@ -85,13 +85,16 @@ TEST_F(RulesTest, PopAllSparesPoppingBalloonsAndTheNewChildren) {
     Balloon* popping = placeBalloon(BALLOON_2, 150.0f, 20);
     game().moveBalloons();  // both leave their creation phase
     popping->pop();
+    Balloon* arriving = game().mBalloon[game().createNewBalloon(
+        200.0f, -29, BALLOON_4, BALLON_VELX_NEGATIVE, 400, game().mTexture[TEXTURE_BALLOON].texture)];
     game().popAllBallons();
 
     EXPECT_EQ(game().mScore, 400u);
-    EXPECT_EQ(activeBalloons(), 4);  // two popping, two new BALLOON_3
-    EXPECT_EQ(game().mBalloon[2]->getKind(), BALLOON_3);
+    EXPECT_FALSE(arriving->isPopping());  // still being created
+    EXPECT_EQ(activeBalloons(), 5);       // two popping, the newcomer, two new BALLOON_3
     EXPECT_EQ(game().mBalloon[3]->getKind(), BALLOON_3);
-    EXPECT_FALSE(game().mBalloon[2]->isPopping());
+    EXPECT_EQ(game().mBalloon[4]->getKind(), BALLOON_3);
+    EXPECT_FALSE(game().mBalloon[3]->isPopping());
 }
 
 // ---- Hits and score -------------------------------------------------------------------------
@@ -134,6 +137,17 @@ TEST_F(RulesTest, OneBulletPopsOneBalloonAndAMissLowersTheMultiplierOnce) {
     EXPECT_TRUE(a->isPopping());
     EXPECT_FALSE(b->isPopping());
     EXPECT_FLOAT_EQ(game().mPlayer->getScoreMultiplier(), 1.1f);
+
+    // A popping balloon is safe from a second bullet, in this call and the next.
+    game().init(true);
+    game().resetBalloons();
+    Balloon* small = placeBalloon(BALLOON_1, 100.0f, 40);
+    shootAt(small);
+    shootAt(small);
+    game().checkBulletBallonCollision();
+    game().checkBulletBallonCollision();
+    EXPECT_EQ(game().mScore, 55u);
+    EXPECT_TRUE(game().mBullet[1]->isActive());
 
     // A shot into empty sky lowers the multiplier when it leaves the field, once.
     game().resetBalloons();
@@ -550,6 +564,8 @@ protected:
     void SetUp() override {
         PlayTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
+        // Without a focused window SDL drops joystick input unless told otherwise.
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
         const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 15, 0);
         ASSERT_GE(index, 0) << SDL_GetError();

@@ -1,11 +1,14 @@
-// Test support for the rules of play: a director in a fresh game with the play media loaded, the
-// start banner already gone, driven tick by tick; the keyboard state array to press keys; and a
+// Test support for the rules of play: a director started as the game starts it, in a fresh game
+// with the play media loaded and the start banner already gone, driven tick by tick; the keyboard state array to press keys; and a
 // read-back of the play screen drawn into the back buffer.
 #pragma once
 
 #include <SDL2/SDL.h>
 
 #include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "balloon.h"
@@ -15,11 +18,13 @@
 #include "support/director.h"
 #include "support/headless.h"
 
-class PlayTest : public DirectorTest {
+class PlayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        DirectorTest::SetUp();
-        if (HasFatalFailure() || IsSkipped()) return;
+        folder = std::make_unique<TempGameFolder>(true);
+        realGraphics = fillMissingMedia(folder->media);
+        director = startDirector(*folder);
+        ASSERT_NE(director, nullptr);
         ASSERT_TRUE(game().loadMedia(GAME_STATE_PLAYING));
         releaseAllKeys();
         srand(1);
@@ -30,10 +35,40 @@ protected:
 
     void TearDown() override {
         releaseAllKeys();
-        DirectorTest::TearDown();
+        if (director) {
+            GameDirector* d = director;
+            director = nullptr;
+            captureStdout([&] { delete d; });
+        }
+        folder.reset();
+    }
+
+    // The rules need media that load, not what they show: whatever the media tool has not built
+    // yet is stood in for. True when every picture is the game's own.
+    static bool fillMissingMedia(const std::string& media) {
+        namespace fs = std::filesystem;
+        bool realGraphics = true;
+        std::vector<std::string> missing;
+        for (const std::string& name : mediaFileNames()) {
+            if (fs::exists(media + "/" + name)) continue;
+            missing.push_back(name);
+            if (name.rfind("gfx/", 0) == 0) realGraphics = false;
+        }
+        if (missing.empty()) return true;
+        const std::string stand = media + "/../placeholder";
+        writePlaceholderMedia(stand);
+        for (const std::string& name : missing) {
+            fs::create_directories(fs::path(media + "/" + name).parent_path());
+            fs::copy_file(stand + "/" + name, media + "/" + name);
+        }
+        return realGraphics;
     }
 
     GameDirector& game() { return *director; }
+
+    std::unique_ptr<TempGameFolder> folder;
+    GameDirector* director = nullptr;
+    bool realGraphics = false;
 
     // SDL hands out its own key state array; the game reads it, so pressing is writing a byte.
     static Uint8* keyboard() {
