@@ -188,8 +188,11 @@ void GameDirector::renderDeathFade() {
     int height = (DEATH_FADE_FROM + 1 - mDeathCounter) / DEATH_FADE_STEP;
     SDL_SetRenderDrawColor(mRenderer, DEATH_FADE_R, DEATH_FADE_G, DEATH_FADE_B, 255);
     for (int i = 0; i < DEATH_FADE_BANDS; i++) {
-        SDL_Rect band = {0, DEATH_FADE_BAND_HEIGHT * i, static_cast<int>(SCREEN_WIDTH), height};
-        SDL_RenderFillRect(mRenderer, &band);
+        // An empty band is skipped: renderers draw at least one row for a rectangle of height 0.
+        if (height > 0) {
+            SDL_Rect band = {0, DEATH_FADE_BAND_HEIGHT * i, static_cast<int>(SCREEN_WIDTH), height};
+            SDL_RenderFillRect(mRenderer, &band);
+        }
         height = height > DEATH_FADE_STEP ? height - DEATH_FADE_STEP : 0;
     }
 }

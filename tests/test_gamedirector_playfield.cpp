@@ -7,6 +7,7 @@
 #include "balloon.h"
 #include "bullet.h"
 #include "gamedirector.h"
+#include "ltexture.h"
 #include "movingsprite.h"
 #include "player.h"
 #include "smartsprite.h"
@@ -82,19 +83,25 @@ TEST_F(PlayFieldTest, LeftBackdropFadesOutAsTheScoreGrows) {
     game().setScore(392 * 255 + 100000);
     EXPECT_EQ(differences(right, draw(), 0, PLAY_AREA_BOTTOM), 0);  // fully transparent from 99 960 on
 
-    // Wherever the backdrop shows, half way the two backdrops blend.
-    game().setScore(392 * 128);  // alpha 127
+    // Wherever the backdrop shows, on the way the two backdrops blend by the left one's alpha.
+    game().setScore(392 * 64);  // alpha 191
     const Screen half = draw();
+    // At 0 points it is the left picture of the background sheet's lower half that shows.
+    SDL_Rect leftClip = {0, 192, 256, 192};
+    const Screen leftPicture = drawn([&] {
+        game().mTexture[TEXTURE_GAME_BG].texture->render(game().mRenderer, 0, 0, &leftClip);
+    });
     int blended = 0;
     for (int y = 0; y < static_cast<int>(PLAY_AREA_BOTTOM); y++) {
         for (int x = 0; x < 256; x++) {
             const Rgba a = left.at(x, y);
             const Rgba b = right.at(x, y);
             if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) < 60) continue;
+            EXPECT_EQ(a, leftPicture.at(x, y)) << x << "," << y;
             const Rgba h = half.at(x, y);
-            EXPECT_NEAR(h.r, (a.r * 127 + b.r * 128) / 255.0, 3) << x << "," << y;
-            EXPECT_NEAR(h.g, (a.g * 127 + b.g * 128) / 255.0, 3) << x << "," << y;
-            EXPECT_NEAR(h.b, (a.b * 127 + b.b * 128) / 255.0, 3) << x << "," << y;
+            EXPECT_NEAR(h.r, (a.r * 191 + b.r * 64) / 255.0, 3) << x << "," << y;
+            EXPECT_NEAR(h.g, (a.g * 191 + b.g * 64) / 255.0, 3) << x << "," << y;
+            EXPECT_NEAR(h.b, (a.b * 191 + b.b * 64) / 255.0, 3) << x << "," << y;
             blended++;
         }
     }
@@ -169,6 +176,29 @@ TEST_F(PlayFieldTest, MessagesHaveAShadowOnePixelRightAndBelow) {
     EXPECT_TRUE(whiteOverShadow);
 }
 
+TEST_F(PlayFieldTest, StageMessageFollowsItsPathAsTheCounterRunsDown) {
+    SKIP_WITHOUT_ART();
+    game().mGame.stage = 3;
+    game().mStageCounter = 0;
+    const Screen plain = draw();
+    auto topRow = [&](Uint8 counter) {
+        game().mStageCounter = counter;
+        const Screen screen = draw();
+        for (int y = 0; y < static_cast<int>(PLAY_AREA_BOTTOM); y++) {
+            for (int x = 0; x < 256; x++) {
+                if (!(screen.at(x, y) == plain.at(x, y))) return y;
+            }
+        }
+        return -1;
+    };
+    const int top = topRow(100);  // path index 99, row 23
+    ASSERT_GE(top, 23);
+    for (Uint8 counter : {21, 31, 51, 181}) {
+        const int expected = static_cast<int>(game().mStagePath[counter - 1]) - 23;
+        EXPECT_EQ(topRow(counter) - top, expected) << "counter " << int(counter);
+    }
+}
+
 TEST_F(PlayFieldTest, TimeStopMessageBlinksInItsLast100Ticks) {
     SKIP_WITHOUT_ART();
     game().mTimeStopped = false;
@@ -197,14 +227,8 @@ TEST_F(PlayFieldTest, DemoShowsBlinkingBannerAndCreditsInsteadOfTheScoreBoard) {
     EXPECT_GT(differences(play, shown, MESSAGE_Y, MESSAGE_Y + 9), 0);
 
     // "SCORE" is gone from its place; the credits are centred in the score-board rows.
-    SDL_SetRenderTarget(game().mRenderer, game().mBackbuffer);
     rewindBands();
-    game().renderBackground();
-    Screen background;
-    background.pixels.resize(SCREEN_WIDTH * SCREEN_HEIGHT);
-    SDL_RenderReadPixels(game().mRenderer, nullptr, SDL_PIXELFORMAT_ABGR8888, background.pixels.data(),
-                         SCREEN_WIDTH * 4);
-    SDL_SetRenderTarget(game().mRenderer, nullptr);
+    const Screen background = drawn([this] { game().renderBackground(); });
     EXPECT_GT(differences(play, background, SCORE_WORD_Y, SCORE_WORD_Y + 8, SCORE_WORD_X, SCORE_WORD_X + 40), 0);
     EXPECT_EQ(differences(hidden, background, SCORE_WORD_Y, SCORE_WORD_Y + 8, SCORE_WORD_X, SCORE_WORD_X + 40), 0);
     for (int row : {DEMO_CREDITS_FIRST_Y, DEMO_CREDITS_SECOND_Y}) {

@@ -128,20 +128,25 @@ protected:
         std::vector<Rgba> pixels;
         Rgba at(int x, int y) const { return pixels[static_cast<size_t>(y) * SCREEN_WIDTH + x]; }
     };
-    Screen drawPlayField() {
+    // What `paint` draws into the cleared back buffer.
+    template <typename Paint>
+    Screen drawn(Paint paint) {
         Screen screen;
         screen.pixels.resize(SCREEN_WIDTH * SCREEN_HEIGHT);
         SDL_Renderer* renderer = game().mRenderer;
         SDL_SetRenderTarget(renderer, game().mBackbuffer);
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
-        game().renderPlayField();
+        paint();
         EXPECT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, screen.pixels.data(),
                                        SCREEN_WIDTH * 4),
                   0)
             << SDL_GetError();
         SDL_SetRenderTarget(renderer, nullptr);
         return screen;
+    }
+    Screen drawPlayField() {
+        return drawn([this] { game().renderPlayField(); });
     }
 
     // The scrolling bands move on every drawing; putting them back makes two drawings comparable.
