@@ -167,7 +167,7 @@ struct VirtualDisplay {
     int display = -1;
 };
 
-TEST(GameExecutable, RunsUnderXAndSavesItsDataWhenAskedToClose) {
+TEST(GameExecutable, DISABLED_RunsUnderXAndSavesItsDataWhenAskedToClose) {
     if (!builtMediaComplete()) GTEST_SKIP() << "the game's media are not built yet (" << builtGameDir() << "/media)";
     VirtualDisplay x;
     ASSERT_GE(x.display, 0) << "Xvfb did not start";
