@@ -202,27 +202,31 @@ TEST_F(MediaAudio, TheIntroEndsInSilence) {
     EXPECT_LT(rmsOf(pcm, pcm.frames() - AUDIO_RATE / 10, AUDIO_RATE / 10), 0.1 * rmsOf(pcm, 0, pcm.frames()));
 }
 
-// The mixer plays the first sample right after the last one. The step between them must be no
-// larger than the ordinary steps of the music itself: no gap, no click.
+// The mixer plays the first sample right after the last one. Predicting each sample from the two
+// before it, the first sample must be no further off its prediction than most samples of the music
+// are (nine in ten): a click, a gap or a cut-off note shows as a far larger error.
 TEST_F(MediaAudio, LoopingTracksJoinTheirEndToTheirStart) {
+    const size_t ORDINARY_PERCENT = 90;
     for (const Track& t : TRACKS) {
         if (!t.loops) continue;
         SCOPED_TRACE(t.file);
         const Pcm& pcm = sTracks[t.file];
-        ASSERT_GT(pcm.frames(), 2u);
+        ASSERT_GT(pcm.frames(), 3u);
+        const size_t n = pcm.frames();
         for (int c = 0; c < pcm.channels; ++c) {
-            std::vector<int> steps;
-            for (size_t i = 1; i < pcm.frames(); ++i)
-                steps.push_back(std::abs(pcm.samples[i * pcm.channels + c] - pcm.samples[(i - 1) * pcm.channels + c]));
-            std::nth_element(steps.begin(), steps.begin() + steps.size() * 99 / 100, steps.end());
-            int ordinary = steps[steps.size() * 99 / 100];
-            int join = std::abs(pcm.samples[c] - pcm.samples[(pcm.frames() - 1) * pcm.channels + c]);
-            EXPECT_LE(join, ordinary) << "channel " << c;
-            // Music runs across the join (a gap would show as silence at either side).
-            size_t edge = AUDIO_RATE / 20;
-            EXPECT_GT(peakOf(pcm, 0, edge), EDGE_SILENCE);
-            EXPECT_GT(peakOf(pcm, pcm.frames() - edge, edge), EDGE_SILENCE);
+            auto at = [&](size_t i) { return static_cast<int>(pcm.samples[(i % n) * pcm.channels + c]); };
+            auto error = [&](size_t i) { return std::abs(at(i) - 2 * at(i + n - 1) + at(i + n - 2)); };
+            std::vector<int> errors;
+            for (size_t i = 2; i < n; ++i) errors.push_back(error(i));
+            std::nth_element(errors.begin(), errors.begin() + errors.size() * ORDINARY_PERCENT / 100, errors.end());
+            int ordinary = errors[errors.size() * ORDINARY_PERCENT / 100];
+            EXPECT_LE(error(0), ordinary) << "channel " << c;
+            EXPECT_LE(error(1), ordinary) << "channel " << c;
         }
+        // Music runs across the join (a gap would show as silence at either side).
+        size_t edge = AUDIO_RATE / 20;
+        EXPECT_GT(peakOf(pcm, 0, edge), EDGE_SILENCE);
+        EXPECT_GT(peakOf(pcm, n - edge, edge), EDGE_SILENCE);
     }
 }
 

@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <thread>
 
 #include "mediatool.h"
 #include "ogg_writer.h"
@@ -408,15 +409,17 @@ bool buildMusic(const std::string& assetsDir, const std::string& mediaDir) {
         return false;
     }
     std::sort(files.begin(), files.end());
-    bool ok = true;
-    for (const fs::path& file : files) {
-        Song song;
-        StereoBuffer track;
-        if (!parseSong(file.string(), song) || !renderSong(file.string(), song, track)) {
-            ok = false;
-            continue;
-        }
-        ok = writeOgg((target / (file.stem().string() + ".ogg")).string(), track) && ok;
-    }
-    return ok;
+    // Each track is rendered and encoded on its own thread: the encoder is most of the tool's time.
+    std::vector<char> results(files.size(), 0);
+    std::vector<std::thread> workers;
+    for (size_t i = 0; i < files.size(); ++i)
+        workers.emplace_back([&, i] {
+            const fs::path& file = files[i];
+            Song song;
+            StereoBuffer track;
+            results[i] = parseSong(file.string(), song) && renderSong(file.string(), song, track) &&
+                         writeOgg((target / (file.stem().string() + ".ogg")).string(), track);
+        });
+    for (std::thread& w : workers) w.join();
+    return std::all_of(results.begin(), results.end(), [](char r) { return r != 0; });
 }
