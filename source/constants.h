@@ -393,4 +393,6 @@ const Uint8 MENU_NO_SELECTION = 255;   // getItemSelected() while nothing is cho
 const Uint8 MENU_VERTICAL_PADDING = 1; // pixels above and below each caption
 const Uint8 MENU_SELECTOR_JUMPS = 4;   // steps of one slide of the selector bar
 
-
+// ---- Command line ---------------------------------------------------------------------------
+// Exit status of the executable for an argument that is not one of its options.
+const int EXIT_BAD_COMMAND_LINE = 2;

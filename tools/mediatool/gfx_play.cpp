@@ -77,9 +77,9 @@ void backdrop(Canvas& c, int x0, bool dusk, const Palette& pal) {
     if (dusk) {
         sky(c, x0, y0, 256, 96, {pal("night"), pal("dusk_violet"), pal("dusk_rose"), pal("dusk_orange")});
         // the sun setting behind the city, and the first stars
-        c.disc(x0 + 180, y0 + 70, 14, pal("dusk_orange"));
-        c.disc(x0 + 180, y0 + 70, 11, pal("yellow"));
-        c.disc(x0 + 180, y0 + 70, 7, pal("cream"));
+        c.disc(x0 + 150, y0 + 54, 14, pal("dusk_orange"));
+        c.disc(x0 + 150, y0 + 54, 11, pal("yellow"));
+        c.disc(x0 + 150, y0 + 54, 7, pal("cream"));
         Rng rng{99};
         for (int i = 0; i < 24; ++i) c.set(x0 + rng.next(256), y0 + rng.next(30), pal("foam"));
     } else {
@@ -128,6 +128,9 @@ void bands(Canvas& c, const Palette& pal) {
         int w = std::min(8 + rng.next(18), 256 - x), h = 6 + rng.next(24);
         c.fill(BAND_X + x, SLOW_Y + SLOW_H - h, w, h, haze);
         if (w > 10) c.fill(BAND_X + x + 2, SLOW_Y + SLOW_H - h + 2, 1, h - 2, shade);
+        for (int wy = SLOW_Y + SLOW_H - h + 3; wy < SLOW_Y + SLOW_H - 2; wy += 4)  // faint windows
+            for (int wx = x + 5; wx + 2 < x + w; wx += 3)
+                if (rng.next(3)) c.set(BAND_X + wx, wy, shade);
         if (h > 20 && rng.next(2)) c.fill(BAND_X + x + w / 2, SLOW_Y + SLOW_H - h - 3, 1, 3, haze);
         x += w;
     }

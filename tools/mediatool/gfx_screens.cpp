@@ -302,24 +302,28 @@ bool buildTitle(GfxContext& ctx) {
         cup(6, 26);
         cup(44, 46);
     }
-    // Dust clouds: seven frames each, the left one drifting left and the right one right.
+    // Dust clouds: seven frames each, puffing up from the ground and thinning out; the left one
+    // drifts left, the right one right.
+    static const int bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
     for (int side = 0; side < 2; ++side)
         for (int f = 0; f < 7; ++f) {
-            Canvas puff(16, 14);
-            double spread = 2.5 + f * 0.6;
-            double drift = (side == 0 ? -1 : 1) * f * 0.4;
-            for (int i = 0; i < 4; ++i) {
-                double a = i * 1.57 + f * 0.3;
-                puff.disc(8 + drift + std::cos(a) * spread * 0.8, 8 - f * 0.3 + std::sin(a) * spread * 0.5,
-                          3.5 + f * 0.25 - i * 0.3, f < 3 ? pal("cream") : pal("latte"));
+            double t = f / 6.0, drift = (side == 0 ? -1 : 1) * t * 3.0;
+            Canvas mask(16, 14);
+            for (int i = 0; i < 5; ++i) {
+                double dx = (i - 2) * (1.4 + 1.0 * t) + drift;
+                double dy = -(i == 2 ? 2.5 : (i % 2 ? 1.5 : 0.5)) * (0.8 + 1.6 * t);
+                mask.disc(8 + dx, 10 + dy, 2.2 + 2.0 * t - (i % 2 ? 0 : 0.4), 0);
             }
-            // thin out: fewer pixels each frame
+            Canvas puff(16, 14);
+            Ink core = f < 4 ? pal("cream") : pal("latte"), edge = f < 4 ? pal("latte") : pal("grey_light");
             for (int y = 0; y < 14; ++y)
                 for (int x = 0; x < 16; ++x) {
-                    int h = (x * 7 + y * 13 + x * y) % 8;
-                    if (puff.get(x, y) != CLEAR && h < f) puff.set(x, y, CLEAR);
+                    if (mask.get(x, y) == CLEAR) continue;
+                    if (f >= 3 && bayer[y & 3][x & 3] < (f - 2) * 3) continue;  // thinning out
+                    bool rim = mask.get(x - 1, y) == CLEAR || mask.get(x + 1, y) == CLEAR ||
+                               mask.get(x, y - 1) == CLEAR || mask.get(x, y + 1) == CLEAR;
+                    puff.set(x, y, rim || y > 10 ? edge : core);
                 }
-            if (f < 2) puff.outline(pal("grey_light"));
             sheet.blit(puff, 160 + 16 * f, side == 0 ? 66 : 80);
         }
     return ctx.save(sheet, "title.png");

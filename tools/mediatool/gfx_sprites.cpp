@@ -170,7 +170,7 @@ bool buildBullets(GfxContext& ctx) {
 
 bool buildItems(GfxContext& ctx) {
     Canvas sheet(96, 80);
-    const char* items[] = {"disk", "stamp", "cradle", "clock", "tnt", "cup"};
+    const char* items[] = {"disk", "stamp", "lamp", "clock", "tnt", "cup"};
     for (int i = 0; i < 6; ++i) {
         sheet.grid(ctx.sprite(std::string(items[i]) + "_a"), ctx.pal, 16 * i, 0);
         sheet.grid(ctx.sprite(std::string(items[i]) + "_b"), ctx.pal, 16 * i, 16);
