@@ -631,3 +631,21 @@ TEST_F(StartUpTest, ResetSetsUpTheScreenSprites) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shared fixture on the built media: the game's own pictures load for every state.
+TEST_F(DirectorTest, BuiltMediaLoadForEveryState) {
+    EXPECT_EQ(director->getGameStatus(), GAME_STATE_LOGO);
+    EXPECT_GT(director->mTexture[TEXTURE_FONT_WHITE].texture->getWidth(), 0);
+    for (Uint8 state : {GAME_STATE_LOGO, GAME_STATE_INTRO, GAME_STATE_TITLE, GAME_STATE_INSTRUCTIONS,
+                        GAME_STATE_PLAYING, GAME_STATE_GAME_OVER_SCREEN}) {
+        std::string out = captureStdout([&] { director->loadMedia(state); });
+        EXPECT_EQ(out.find("Failed to load"), std::string::npos) << out;
+        director->unLoadMedia(state);
+    }
+    const std::string bye = shutDown();
+    EXPECT_NE(bye.find("Writing file score.bin\n"), std::string::npos);
+}
+
+}  // namespace
