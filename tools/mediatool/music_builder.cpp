@@ -224,6 +224,10 @@ bool layOut(const std::string& path, const Song& song, std::vector<std::vector<S
         }
         for (size_t v = 0; v < parts.size(); ++v) {
             size_t written = parts[v].size();
+            if (written > 0 && length % written != 0)
+                return fail("in section '" + name + "', voice '" + song.voices[v].name + "' has " +
+                            std::to_string(written) + " steps, which do not repeat evenly to " +
+                            std::to_string(length));
             for (size_t i = 0; i < length; ++i) {
                 Step s;
                 if (written > 0) s = parts[v][i % written];
