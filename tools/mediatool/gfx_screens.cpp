@@ -41,9 +41,11 @@ void speech(GfxContext& ctx, Canvas& c, int x, int y, const std::string& text, i
     ctx.font8.write(c, x + 3, y + 3, text, pal("outline"));
 }
 
-// The room every panel is drawn in, from the same camera: a wall with a window, the desk with
-// its computer on the left, the coffee machine on the right, the floor.
-void room(Canvas& c, const Palette& pal, bool calendar) {
+// The room every panel is drawn in, from the same camera: a wall with a window and the
+// calendar of the year 2000, the desk with its computer on the left, the coffee machine on the
+// right, the floor.
+void room(GfxContext& ctx, Canvas& c) {
+    const Palette& pal = ctx.pal;
     Ink ink = pal("outline");
     c.fill(0, 0, PANEL_W, PANEL_FLOOR, pal("teal"));
     for (int x = 6; x < PANEL_W; x += 16) c.fill(x, 0, 1, PANEL_FLOOR, pal("teal_dark"));
@@ -71,10 +73,13 @@ void room(Canvas& c, const Palette& pal, bool calendar) {
     c.fill(11, 43, 5, 1, pal("green"));
     c.frame(8, 36, 20, 16, ink);
     c.fill(12, 51, 14, 2, pal("grey"));
-    if (calendar) {
-        c.fill(77, 8, 22, 16, pal("foam"));
-        c.fill(77, 8, 22, 4, pal("red"));
-        c.frame(77, 8, 22, 16, ink);
+    c.fill(77, 8, 22, 16, pal("foam"));
+    c.fill(77, 8, 22, 4, pal("red"));
+    c.frame(77, 8, 22, 16, ink);
+    int x = 79;
+    for (const char* digit : {"pts_2", "pts_0", "pts_0", "pts_0"}) {
+        c.grid(ctx.sprite(digit), pal, x, 14, false, ink);
+        x += ctx.sprite(digit).w + 1;
     }
     // the coffee machine
     c.fill(98, 24, 26, 50, pal("grey"));
@@ -86,15 +91,6 @@ void room(Canvas& c, const Palette& pal, bool calendar) {
     c.fill(103, 46, 14, 16, pal("espresso"));
     c.fill(100, 64, 22, 3, pal("grey_light"));
     c.frame(98, 24, 26, 50, ink);
-}
-
-void calendarYear(GfxContext& ctx, Canvas& c) {
-    const char* digits[] = {"pts_2", "pts_0", "pts_0", "pts_0"};
-    int x = 79;
-    for (const char* d : digits) {
-        c.grid(ctx.sprite(d), ctx.pal, x, 14, false, ctx.pal("outline"));
-        x += ctx.sprite(d).w + 1;
-    }
 }
 
 void worker(Canvas& c, const Palette& pal, WorkerPose pose, WorkerLegs legs, int f, int x, bool mirror = false) {
@@ -118,10 +114,9 @@ void panelFrame(Canvas& c, const Palette& pal) {
 Canvas storyPanel(GfxContext& ctx, int n) {
     const Palette& pal = ctx.pal;
     Canvas c(PANEL_W, PANEL_H);
-    room(c, pal, n == 0);
+    room(ctx, c);
     switch (n) {
         case 0:  // an ordinary day in 2000: at the desk, calm
-            calendarYear(ctx, c);
             worker(c, pal, WorkerPose::STAND, WorkerLegs::STAND, 0, 26);
             break;
         case 1:  // off to make a coffee, mug in hand
