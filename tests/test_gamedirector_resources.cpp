@@ -519,13 +519,15 @@ TEST_F(StartUpTest, ResetPreparesANewGameAndLeavesTheStateAlone) {
     director->mTitleEvents[1] = EVENT_RUNNING;
     director->mWindowSize = 2;
 
-    // One rand() per reset: the title background mode.
+    // The title background mode takes the reset's first draw; clearing the five item slots then
+    // takes one draw each (every Item::init draws a sideways speed).
     srand(4242);
     const int first = rand();
-    const int second = rand();
+    for (int i = 0; i < MAX_ITEMS; i++) rand();
+    const int next = rand();
     srand(4242);
     director->init(true);
-    EXPECT_EQ(rand(), second);
+    EXPECT_EQ(rand(), next);
     EXPECT_EQ(director->mTitleBackgroundMode, first % 2);
 
     EXPECT_EQ(director->getGameStatus(), GAME_STATE_TITLE);
