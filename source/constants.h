@@ -115,8 +115,36 @@ const Uint8 TOTAL_TEXTURE = 15;
 const Uint8 TOTAL_SCORE_DATA = 3;
 const Uint16 TOTAL_DEMO_DATA = 2000;
 
+// ---- Game reset -----------------------------------------------------------------------------
+// The reset's tables take pi as 3.14, not its exact value: play and the title motion depend on it.
+const double TABLE_PI = 3.14;
+const double HALF_TURN_DEGREES = 180.0;
+const Uint16 SIN_TABLE_LENGTH = 360;    // mSin: one entry per degree
+const Uint16 STAGE_PATH_LENGTH = 200;   // mStagePath: steps of the stage announcement's path
+const double STAGE_PATH_AMPLITUDE = 32.0;
+const double STAGE_PATH_OFFSET = 8.0;
+
 // ---- Frame loop -----------------------------------------------------------------------------
 const Uint8 TICKS_SPEED = 15;  // milliseconds of one logic tick
+
+// Presents that return sooner than this after the previous one (ms) are not paced by any display;
+// the loop then waits out the rest of a 60 Hz frame of FRAME_PACING_FRAME_MS.
+const Uint32 FRAME_PACING_MIN_MS = 2;
+const Uint32 FRAME_PACING_FRAME_MS = 16;
+
+// ---- Platform -------------------------------------------------------------------------------
+const Uint32 TITLE_SURFACE_WIDTH = 512;   // the tiled title background, twice the screen
+const Uint32 TITLE_SURFACE_HEIGHT = 384;
+const Uint8 TITLE_TILE_SIZE = 64;  // the title background's tile, also the diagonal scroll's wrap
+const Uint8 TITLE_SURFACE_COLOR_R = 67;  // shows between the tiles of the title background
+const Uint8 TITLE_SURFACE_COLOR_G = 67;
+const Uint8 TITLE_SURFACE_COLOR_B = 79;
+
+// Display settings of config.bin: window scales run from WINDOW_SIZE_MIN to WINDOW_SIZE_MAX.
+const Uint8 WINDOW_SIZE_MIN = 1;
+const Uint8 WINDOW_SIZE_MAX = 4;
+const Uint8 DEFAULT_WINDOW_SIZE = 3;  // VIEW_WIDTH x VIEW_HEIGHT
+const Uint32 DEFAULT_FULLSCREEN_MODE = 0;  // windowed
 
 // ---- Play objects ---------------------------------------------------------------------------
 const Uint8 NO_KIND = 0;

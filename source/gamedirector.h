@@ -50,6 +50,8 @@ public:
     Uint8 getGameStatus();
     void setGameStatus(Uint8 status);
     void runGame();
+    // One pass of runGame's loop: at most one logic tick, then one drawn frame.
+    void runGameFrame();
     bool initSDL();
     void changeFullScreenMode();
     // Applies mFullScreenMode then mWindowSize to the window.
@@ -103,6 +105,28 @@ public:
     bool unLoadMedia(Uint8 status);
     void init(bool reset);
 
+    // Paints mTitleSurface with the title tile; part of loading the title's media.
+    void buildTitleBackground();
+
+    // The data files: read (or created with defaults) by loadMedia(GAME_STATE_INIT), written by
+    // unLoadMedia(GAME_STATE_INIT). Each read* sets the members' defaults first.
+    bool readScoreFile();
+    bool readDemoFile();
+    bool readConfigFile();
+    void writeScoreFile();
+    void writeDemoFile();
+    void writeConfigFile();
+    bool openOrCreateDataFile(Uint8 index, void (GameDirector::*readFields)(SDL_RWops*),
+                              bool (GameDirector::*writeFields)(SDL_RWops*));
+    void saveDataFile(Uint8 index, bool (GameDirector::*writeFields)(SDL_RWops*));
+    // One file's fields, in file order; the writers report whether every field was written.
+    void readScoreData(SDL_RWops* file);
+    bool writeScoreData(SDL_RWops* file);
+    void readDemoData(SDL_RWops* file);
+    bool writeDemoData(SDL_RWops* file);
+    void readConfigData(SDL_RWops* file);
+    bool writeConfigData(SDL_RWops* file);
+
     std::string mExecutablePath;
     resourceBinFile mBinFile[TOTAL_BINFILE];
     resourceMusic mMusic[TOTAL_MUSIC];
@@ -111,8 +135,8 @@ public:
     SDL_Rect mTitleBackgroundWindow;
 
     Uint32 mScoreDataFile[TOTAL_SCORE_DATA];
-    double mSin[360];
-    double mStagePath[200];
+    double mSin[SIN_TABLE_LENGTH];
+    double mStagePath[STAGE_PATH_LENGTH];
 
     // ---- Pools and collisions (gamedirector_rules.cpp) ----------------------------------------
     Uint8 getBallonFreeIndex();
