@@ -8,6 +8,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -23,6 +24,24 @@ long long monotonicNs() {
     timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
+
+const long long GIVE_UP_NS = 10000000000LL;
+const useconds_t POLL_US = 1000;
+
+// Reaps the child; one that is still running after the limit is killed.
+bool waitWithin(pid_t pid, long long limitNs) {
+    const long long start = monotonicNs();
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (monotonicNs() - start > limitNs) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return false;
+        }
+        usleep(POLL_US);
+    }
+    return true;
 }
 
 void BM_StartupToFirstFrame(benchmark::State& state) {
@@ -54,8 +73,10 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
             state.SkipWithError("cannot start the game");
             break;
         }
-        int status = 0;
-        waitpid(pid, &status, 0);
+        if (!waitWithin(pid, GIVE_UP_NS)) {
+            state.SkipWithError("no frame was presented within 10 s");
+            break;
+        }
         long long loadNs = 0, presentNs = 0;
         FILE* f = std::fopen(report.c_str(), "r");
         const bool presented = f && std::fscanf(f, "%lld %lld", &loadNs, &presentNs) == 2;
