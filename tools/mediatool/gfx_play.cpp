@@ -89,29 +89,24 @@ Canvas backdrop(bool dusk, const Palette& pal) {
     return c;
 }
 
-// A puffy cloud, wrapped around the band's width so the two copies join.
+// A puffy cloud in the fast band, wrapped around the band's width so that the two copies join;
+// its lower edge is shaded.
 void cloud(Canvas& c, int cx, int cy, int size, const Palette& pal) {
     struct Puff {
         double dx, dy, r;
     };
     const Puff puffs[] = {{0, 0, 1.0}, {-1.1, 0.35, 0.75}, {1.15, 0.3, 0.8}, {0.45, -0.5, 0.75}, {-0.5, -0.3, 0.6}};
-    for (int pass = 0; pass < 2; ++pass)
-        for (const Puff& p : puffs)
-            for (int wrap = -1; wrap <= 1; ++wrap) {
-                double x = BAND_X + std::fmod(cx + p.dx * size + 256.0, 256.0) + wrap * 256;
-                double y = FAST_Y + cy + p.dy * size;
-                double r = p.r * size;
-                // First the shaded underside, then the lit top shifted up.
-                Canvas tmp(256, FAST_H);
-                tmp.disc(x - BAND_X, y - FAST_Y, r, pass == 0 ? pal("grey_light") : pal("foam"));
-                for (int j = 0; j < FAST_H; ++j)
-                    for (int i = 0; i < 256; ++i) {
-                        Ink ink = tmp.get(i, j);
-                        if (ink == CLEAR) continue;
-                        if (pass == 1 && (j + FAST_Y) > y + r * 0.35) continue;
-                        c.set(BAND_X + i, FAST_Y + j, ink);
-                    }
-            }
+    Canvas shape(256, FAST_H);
+    for (const Puff& p : puffs)
+        for (int wrap = -1; wrap <= 1; ++wrap)
+            shape.disc(cx + p.dx * size + wrap * 256, cy + p.dy * size, p.r * size, 0);
+    const int shade = std::max(1, size / 4);
+    for (int y = 0; y < FAST_H; ++y)
+        for (int x = 0; x < 256; ++x) {
+            if (shape.get(x, y) == CLEAR) continue;
+            bool lit = shape.get(x, y + shade) != CLEAR;
+            c.set(BAND_X + x, FAST_Y + y, lit ? pal("foam") : pal("grey_light"));
+        }
 }
 
 void bands(Canvas& c, const Palette& pal) {
