@@ -6,7 +6,6 @@
 // Play is deterministic once rand() is seeded: the only draws are the two of dropItem, the one of
 // Item::init (inside createItem), one in throwCoffee, one in throwPlayer and one per bubble sound.
 #include <string>
-#include <vector>
 
 #include "balloon.h"
 #include "bullet.h"

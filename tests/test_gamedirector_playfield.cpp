@@ -74,6 +74,25 @@ TEST_F(PlayFieldTest, NothingMovesWhileTheStartBannerCrosses) {
     EXPECT_EQ(game().mPlayer->getPosX(), 114);  // 116 - 1.5, truncated
 }
 
+TEST_F(PlayFieldTest, AGameLeftAloneEndsInTheGameOverScreen) {
+    // From the reset: the banner crosses, the balloons come down on the idle player, the death
+    // sequence runs, and 351 ticks after the death the game-over screen is due.
+    game().init(true);
+    int ticks = 0;
+    int deathTick = -1;
+    while (game().getGameStatus() == GAME_STATE_PLAYING && ticks < 20000) {
+        tick();
+        ticks++;
+        if (deathTick < 0 && !game().mPlayer->isAlive()) deathTick = ticks;
+        // Drawing clears the frozen start; later a frame now and then keeps the test quick.
+        if (game().isPlayFieldDrawOnly() || ticks % 50 == 0) drawPlayField();
+    }
+    EXPECT_EQ(game().getGameStatus(), GAME_STATE_GAME_OVER_SCREEN);
+    ASSERT_GT(deathTick, 185);
+    EXPECT_EQ(ticks - deathTick, 351);
+    EXPECT_EQ(game().mScore, 0u);
+}
+
 TEST_F(PlayFieldTest, LeftBackdropFadesOutAsTheScoreGrows) {
     SKIP_WITHOUT_ART();
     game().setScore(0);

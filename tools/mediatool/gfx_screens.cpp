@@ -232,8 +232,8 @@ Canvas paintWord(const Canvas& mask, Ink top, Ink bottom, Ink lit, Ink shade) {
         for (int x = 0; x < mask.width(); ++x) {
             if (mask.get(x, y) == CLEAR) continue;
             Ink fill = y < mask.height() / 2 ? top : bottom;
-            if (mask.get(x, y - 1) == CLEAR || mask.get(x, y - 2) == CLEAR) fill = lit;
-            else if (mask.get(x, y + 1) == CLEAR || mask.get(x, y + 2) == CLEAR) fill = shade;
+            if (mask.get(x, y - 1) == CLEAR) fill = lit;
+            else if (mask.get(x, y + 1) == CLEAR) fill = shade;
             out.set(x, y, fill);
         }
     return out;
@@ -262,13 +262,13 @@ bool buildTitle(GfxContext& ctx) {
         const int lift[] = {0, 2, -1, 1, -2};
         Canvas mask = blockWord(ctx, "QUAKE", 24, 35, 2, lift);
         Canvas word = paintWord(mask, pal("yellow"), pal("dusk_orange"), pal("foam"), pal("red"));
-        // a crack running down through every letter
+        // a crack zig-zagging down the left stem of every letter
         for (int i = 0; i < 5; ++i) {
-            int x = 4 + i * 26 + 8 + (i % 2) * 6, y = 4;
-            for (int step = 0; step < 8; ++step) {
-                int nx = x + (step % 2 ? -3 : 3), ny = y + 5;
-                for (int t = 0; t <= 5; ++t) {
-                    int px = x + (nx - x) * t / 5, py = y + t;
+            int x = 4 + i * 26 + 2 + (i % 2), y = 0;
+            for (int step = 0; step < 12; ++step) {
+                int nx = x + (step % 2 ? -2 : 2), ny = y + 4;
+                for (int t = 0; t <= 4; ++t) {
+                    int px = x + (nx - x) * t / 4, py = y + t;
                     if (mask.get(px, py) != CLEAR) word.set(px, py, ink);
                 }
                 x = nx, y = ny;
