@@ -376,6 +376,126 @@ const Sint32 HISCORE_NUMBER_Y = 178;
 
 const Sint16 JOYSTICK_DEAD_ZONE = 8000;
 
+// The first controller: stick axes and the buttons of the fixed bindings. Button 1 both accepts
+// (menus, leaving the demo) and fires to the right (play).
+const int JOYSTICK_AXIS_X = 0;
+const int JOYSTICK_AXIS_Y = 1;
+const int JOYSTICK_BUTTON_CANCEL = 0;
+const int JOYSTICK_BUTTON_ACCEPT = 1;
+const int JOYSTICK_BUTTON_FIRE_RIGHT = 1;
+const int JOYSTICK_BUTTON_FIRE_LEFT = 2;
+const int JOYSTICK_BUTTON_FIRE_UP = 3;
+const int JOYSTICK_BUTTON_PAUSE = 6;
+const int JOYSTICK_BUTTON_UP = 11;
+const int JOYSTICK_BUTTON_DOWN = 12;
+const int JOYSTICK_BUTTON_LEFT = 13;
+const int JOYSTICK_BUTTON_RIGHT = 14;
+
+// Shots leave from the player's centre row, this many pixels left of its centre column.
+const int BULLET_ORIGIN_OFFSET_X = 4;
+
+// Children of a split balloon start upwards at this speed (pixels per tick).
+const float BALLOON_SPLIT_VELY = -2.5f;
+
+// The menace threshold is BASE + STEP per STAGE_SCORE_STEP points, in 8 bits. A new large balloon
+// starts above the field, centred on the player, and drifts right when the player's centre is at
+// or left of the last left column.
+const Uint8 MENACE_THRESHOLD_BASE = 7;
+const Uint8 MENACE_THRESHOLD_STEP = 4;
+const int NEW_BALLOON_Y = -29;
+const Uint16 NEW_BALLOON_CREATION_COUNTER = 400;  // ticks of its creation phase
+const int NEW_BALLOON_LAST_LEFT_COLUMN = 127;
+
+// Item drops: luck is rand() % ITEM_DROP_LUCK_RANGE, then the class is rand() % ITEM_DROP_CHOICES.
+const int ITEM_DROP_LUCK_RANGE = 99;
+const int ITEM_DROP_CHOICES = 6;
+
+// Points of the three point items, added without the multiplier.
+const int ITEM_POINTS_1_SCORE = 1000;
+const int ITEM_POINTS_2_SCORE = 2500;
+const int ITEM_POINTS_3_SCORE = 5000;
+
+// A points pop-up rises this many pixels, then stays for the timer (ticks) before switching off.
+const int POINTS_SPRITE_RISE = 15;
+const Uint16 POINTS_SPRITE_TIMER = 100;
+
+// The lost coffee cup and the dead player's body are thrown up and fall out below the screen.
+const int THROWN_COFFEE_SIZE = 16;
+const SDL_Rect THROWN_COFFEE_CLIP = {80, 16, 16, 16};  // second picture of the coffee item
+const int THROWN_VELX_CHOICES = 5;                     // sideways speed: rand() % choices steps
+const float THROWN_VELX_STEP = 0.5f;
+const float THROWN_VELX_MIN = -1.0f;
+const float THROWN_VELY = -4.0f;                 // pixels per tick, upwards
+const float THROWN_GRAVITY = 0.2f;               // pixels per tick per tick
+const float THROWN_COFFEE_DEST_TICKS = 50.0f;    // the cup aims this many ticks of drift away
+const int THROWN_DEST_Y = 193;                   // one row below the screen
+const Uint16 THROWN_ENABLED_TIMER = 1;           // ticks a thrown sprite waits on arrival
+const int DEATH_BODY_SIZE = 24;
+const float THROWN_PLAYER_VELX = 2.0f;
+const float THROWN_PLAYER_VELY = -5.0f;
+const Uint16 DEATH_BODY_FRAME_TICKS = 5;  // the body flips between its two pictures this often
+
+// The death: balloons halt for a few ticks, the screen shakes, then the game stands still.
+const Uint16 DEATH_BALLOON_STOP = 10;  // ticks
+const Uint32 DEATH_PAUSE_MS = 500;
+// Death counter values at which a bubble sound plays.
+const Uint16 DEATH_BUBBLE_TICKS[] = {250, 200, 180, 120, 60};
+const int DEATH_BUBBLE_SOUNDS = 4;
+
+// Closing blinds at the end of the death: from this counter value on, twelve bands of 16 rows
+// close from their top edge, each 3 rows behind the one above, growing one row per 3 ticks.
+const Uint16 DEATH_FADE_FROM = 149;
+const int DEATH_FADE_BANDS = 12;
+const int DEATH_FADE_BAND_HEIGHT = 16;
+const int DEATH_FADE_STEP = 3;
+const Uint8 DEATH_FADE_R = 39;
+const Uint8 DEATH_FADE_G = 39;
+const Uint8 DEATH_FADE_B = 54;
+
+// Words of the score file image.
+const Uint8 SCORE_DATA_HISCORE = 0;
+const Uint8 SCORE_DATA_CHECK = 1;
+
+// Score board numbers are left-padded with zeros to this many digits; the multiplier shows its
+// first few characters (cut, not rounded).
+const size_t SCORE_TEXT_DIGITS = 6;
+const Uint8 MULTIPLIER_TEXT_LENGTH = 3;
+
+// The play background: the left backdrop fades out by one alpha step per this many points.
+const Uint32 BACKGROUND_FADE_SCORE_STEP = 392;
+const SDL_Rect BACKDROP_BACK_CLIP = {256, 192, 256, 192};
+const SDL_Rect BACKDROP_FRONT_CLIP = {0, 192, 256, 192};
+// The ground strip has two pictures one above the other, switching every few ticks.
+const int GROUND_STRIP_CLIP_X = 256;
+const int GROUND_STRIP_CLIP_Y = 85;
+const int GROUND_STRIP_HEIGHT = 6;
+const Uint32 GROUND_STRIP_FRAME_TICKS = 20;
+
+// Messages over the field are written at this row; their shadow falls one pixel right and down.
+const int MESSAGE_Y = 40;
+const int MESSAGE_SHADOW_OFFSET = 1;
+// The time-stop message is steady above this many ticks left, then shows only when the last digit
+// of the timer is above the last hidden one.
+const Uint16 TIME_STOP_MESSAGE_STEADY = 100;
+const Uint16 TIME_STOP_MESSAGE_PERIOD = 10;
+const Uint16 TIME_STOP_MESSAGE_LAST_HIDDEN = 4;
+// "D E M O" is hidden for the first half of every period of the demo counter.
+const Uint16 DEMO_MESSAGE_PERIOD = 30;
+const Uint16 DEMO_MESSAGE_LAST_HIDDEN = 14;
+
+// Demo credits in the score-board rows.
+const int DEMO_CREDITS_FIRST_Y = SCORE_WORD_Y;
+const int DEMO_CREDITS_SECOND_Y = SCORE_NUMBER_Y;
+
+// Debug overlay: each balloon's slot index is written above it; the text lines are 8 rows apart.
+const int DEBUG_BALLOON_INDEX_OFFSET_X = 4;
+const int DEBUG_BALLOON_INDEX_OFFSET_Y = 8;
+const int DEBUG_LINE_HEIGHT = 8;
+
+// The screen shake when the player dies: one horizontal offset per frame, 50 ms each.
+const int SCREEN_SHAKE_OFFSETS[] = {-1, 1, -1, 1, -1, 1, -1, 0};
+const Uint32 SCREEN_SHAKE_FRAME_MS = 50;
+
 
 // ---- Screens and menus ----------------------------------------------------------------------
 const Uint8 INTRO_TOTAL_BITMAPS = 6;
@@ -463,3 +583,6 @@ const int GAME_OVER_TEXT_Y = 72;
 const int GAME_OVER_RETRY_Y = 96;
 
 
+// ---- Command line ---------------------------------------------------------------------------
+// Exit status of the executable for an argument that is not one of its options.
+const int EXIT_BAD_COMMAND_LINE = 2;

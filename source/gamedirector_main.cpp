@@ -13,6 +13,7 @@
 #include "ltexture.h"
 #include "menu.h"
 #include "movingsprite.h"
+#include "options.h"
 #include "player.h"
 #include "smartsprite.h"
 #include "sprite.h"
@@ -21,9 +22,17 @@
 #include "vesk_audio.h"
 
 int brewquakeMain(int argc, char* argv[]) {
+    // --help and a mistyped option leave before anything starts, no window opened.
+    const CommandLineOptions options = parseCommandLine(argc, argv);
+    int exitCode = 0;
+    if (commandLineEndsRun(options, &exitCode)) return exitCode;
+
     srand(time(nullptr));
 
     GameDirector* director = new GameDirector();
+    // Every game reset, the first one included, takes these over.
+    director->mDebugModeForced = options.debug;
+    director->mDemoRecordingForced = options.recordDemo;
     director->setExecutablePath(argc > 0 && argv[0] != nullptr ? argv[0] : "");
     director->setFileList();
 

@@ -123,6 +123,7 @@ TEST_F(PlatformTest, DisplaySettingsResizeTheWindowToTheScale) {
 // The playing loop's tick: strictly more than mTicksSpeed (15) ms since the last tick, one tick at
 // most per pass, no catch-up. The clock is a fake, so nothing waits.
 TEST_F(PlatformTest, PlayingTickRunsAfterMoreThanFifteenMillisecondsAndNeverCatchesUp) {
+    director->init(false);  // a prepared game: the play screen draws the reset's sprites
     director->mMusic[MUSIC_PLAYING].music = VA_LoadMusic("no-such-track.ogg");  // an empty track
     director->mTicksSpeed = TICKS_SPEED;
     director->mGameStatus = GAME_STATE_PLAYING;
@@ -166,6 +167,7 @@ TEST_F(PlatformTest, PlayingTickRunsAfterMoreThanFifteenMillisecondsAndNeverCatc
 }
 
 TEST_F(PlatformTest, WindowCloseEndsPlayAfterThatTicksUpdate) {
+    director->init(false);  // a prepared game: the play screen draws the reset's sprites
     director->mMusic[MUSIC_PLAYING].music = VA_LoadMusic("no-such-track.ogg");
     director->mGameStatus = GAME_STATE_PLAYING;
     setGameClock(fakeClock);

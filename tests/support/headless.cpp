@@ -15,6 +15,12 @@ void useHeadlessDrivers() {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
 }
 
+namespace {
+// ctest hands the test properties only the first of the three settings (gtest_discover_tests
+// splits the list), so the test program chooses the headless drivers itself before any test.
+const bool gHeadlessAtStart = (useHeadlessDrivers(), true);
+}  // namespace
+
 std::ostream& operator<<(std::ostream& os, const Rgba& c) {
     return os << "rgba(" << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ", " << int(c.a) << ")";
 }
