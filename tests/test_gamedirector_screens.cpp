@@ -139,20 +139,6 @@ protected:
         SDL_SetRenderTarget(d().mRenderer, nullptr);
     }
 
-    // Choices reach the menus through the game's menu input; skips while that reads no keys yet.
-    void requireMenuInput() {
-        Menu* probe = d().mMenuPause;
-        probe->reset();
-        d().mMenuKeyPressed = false;
-        keyboard()[SDL_SCANCODE_RETURN] = 1;
-        d().checkMenuInput(probe);
-        keyboard()[SDL_SCANCODE_RETURN] = 0;
-        const bool works = probe->getItemSelected() != MENU_NO_SELECTION;
-        probe->reset();
-        d().mMenuKeyPressed = false;
-        if (!works) GTEST_SKIP() << "menu input reads no keys yet";
-    }
-
     KeyTaps taps;
 };
 
@@ -303,11 +289,6 @@ TEST_F(Screens, IntroKeepsMusicThatIsAlreadyPlaying) {
 // Runs the title; once its menu part is reached a key release shows the menu and the keys are tapped.
 class Title : public Screens {
 protected:
-    void SetUp() override {
-        Screens::SetUp();
-        if (HasFatalFailure() || IsSkipped()) return;
-        requireMenuInput();
-    }
     void runWithKeys(std::vector<SDL_Scancode> keys) {
         taps.set(keys);
         bool released = false;
@@ -545,11 +526,6 @@ TEST_F(Screens, KeyLeavesTheInstructionsAndStopsTheMusic) {
 
 class Pause : public Screens {
 protected:
-    void SetUp() override {
-        Screens::SetUp();
-        if (HasFatalFailure() || IsSkipped()) return;
-        requireMenuInput();
-    }
     void runPause(std::vector<SDL_Scancode> keys) {
         d().setGameStatus(GAME_STATE_PLAYING);
         d().loadMedia(GAME_STATE_PLAYING);
@@ -601,11 +577,6 @@ TEST_F(Pause, ExitToTitleOverridesAWindowClose) {
 
 class GameOver : public Screens {
 protected:
-    void SetUp() override {
-        Screens::SetUp();
-        if (HasFatalFailure() || IsSkipped()) return;
-        requireMenuInput();
-    }
     void runGameOver(std::vector<SDL_Scancode> keys) {
         taps.set(keys);
         gHook = [this] { taps.step(); };
