@@ -65,7 +65,7 @@ public:
     Uint8 mTicksSpeed;
     Uint32 mGameCounter;
     SDL_Event* mEventHandler;
-    Uint32 mLastPresent;  // gameTicks() of the last present, for frame pacing
+    Uint32 mLastPresent;  // gameTicks() when the last present returned, for frame pacing
 
     SDL_Window* mWindow;
     SDL_Renderer* mRenderer;
@@ -169,6 +169,8 @@ public:
 
     bool checkPlayerBallonCollision();
     void checkBulletBallonCollision();
+    // Starts one sound of the catalogue on a free mixer channel, once.
+    void playSound(Uint8 sound);
 
     Player* mPlayer;
     Balloon* mBalloon[MAX_BALLOONS];
@@ -188,6 +190,13 @@ public:
     void throwCoffee(int x, int y);
     void throwPlayer(int x, int y);
     void setPlayFieldDrawOnly(bool state);
+    bool isPlayFieldDrawOnly();
+    void setTimeStopped(bool state);
+    bool isTimeStopped();
+    void setTimeStoppedTimer(Uint16 value);
+    void setExplosionTime(bool state);
+    bool isExplosionTime();
+    void setRemainingExplosions(Uint8 value);
 
     bool mTimeStopped;
     Uint16 mTimeStoppedTimer;
@@ -229,6 +238,11 @@ public:
     void renderMessages();
     void renderDebugInfo();
     void shakeScreen();
+    // In the demo, in place of the score board.
+    void renderDemoCredits();
+    // A message over the field: a black shadow one pixel right and down, then the white text
+    // centred on the screen.
+    void writeShadowedMessage(int y, std::string text);
 
     Sprite* mGameBackdrop;
     Sprite* mGameBackgroundFront;
@@ -260,6 +274,8 @@ public:
     void checkGameInput();
     void checkMenuInput(Menu* menu);
     bool checkGameController(Uint8 input);
+    // One shot of the given kind in the firing pose when the cooldown allows; true when fired.
+    bool firePlayerBullet(Uint8 input, Uint8 kind);
 
     struct {
         Uint8 up;
@@ -296,6 +312,10 @@ public:
     void runInstructions();
     void runPausedGame();
     void runGameOverScreen();
+    // Copies the back buffer onto the window, over black letterbox bars, and presents it.
+    void presentBackbuffer();
+    // The one-line notice at the bottom of the title screen.
+    std::string getTitleNotice();
 
     Text* mTextWhite;
     Text* mTextBlack;

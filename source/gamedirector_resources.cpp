@@ -1,4 +1,5 @@
 // The resource catalogue, media loading per game state, the saved data files and the game reset.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -150,8 +151,6 @@ bool isKnownFullScreenMode(Uint32 mode) {
     return mode == 0 || mode == SDL_WINDOW_FULLSCREEN || mode == SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
 
-}  // namespace
-
 // A saved file is written beside itself and renamed over the old one once complete, so a crash
 // or power loss during the write leaves the previous file whole.
 class SafeFileWriter {
@@ -177,19 +176,33 @@ public:
             if (!writesOk) SDL_SetError("Unable to write %s", mTemp.c_str());
             return false;
         }
+        // On the card before the rename, so a power cut leaves the old file or the new one.
+        syncPath(mTemp);
         if (rename(mTemp.c_str(), mPath.c_str()) != 0) {
             SDL_SetError("%s", strerror(errno));
             remove(mTemp.c_str());
             return false;
         }
+        const size_t cut = mPath.find_last_of('/');
+        syncPath(cut == std::string::npos ? std::string(".") : mPath.substr(0, cut));
         return true;
     }
 
 private:
+    static void syncPath(const std::string& path) {
+        const int fd = open(path.c_str(), O_RDONLY);
+        if (fd >= 0) {
+            fsync(fd);
+            close(fd);
+        }
+    }
+
     std::string mPath;
     std::string mTemp;
     SDL_RWops* mFile;
 };
+
+}  // namespace
 
 void GameDirector::setExecutablePath(std::string path) {
     const size_t cut = path.find_last_of("/\\");

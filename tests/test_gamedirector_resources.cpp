@@ -519,13 +519,15 @@ TEST_F(StartUpTest, ResetPreparesANewGameAndLeavesTheStateAlone) {
     director->mTitleEvents[1] = EVENT_RUNNING;
     director->mWindowSize = 2;
 
-    // One rand() per reset: the title background mode.
+    // The title background mode takes the reset's first draw; clearing the five item slots then
+    // takes one draw each (every Item::init draws a sideways speed).
     srand(4242);
     const int first = rand();
-    const int second = rand();
+    for (int i = 0; i < MAX_ITEMS; i++) rand();
+    const int next = rand();
     srand(4242);
     director->init(true);
-    EXPECT_EQ(rand(), second);
+    EXPECT_EQ(rand(), next);
     EXPECT_EQ(director->mTitleBackgroundMode, first % 2);
 
     EXPECT_EQ(director->getGameStatus(), GAME_STATE_TITLE);
@@ -628,6 +630,24 @@ TEST_F(StartUpTest, ResetSetsUpTheScreenSprites) {
     EXPECT_EQ(director->mScrollSlowB->getSpriteClip().y, 52);
     EXPECT_EQ(director->mGroundStrip->getPosY(), 154);
     EXPECT_EQ(director->mLogo->getTexture(), director->mTexture[TEXTURE_LOGO].texture);
+}
+
+}  // namespace
+
+namespace {
+
+// The shared fixture on the built media: the game's own pictures load for every state.
+TEST_F(DirectorTest, BuiltMediaLoadForEveryState) {
+    EXPECT_EQ(director->getGameStatus(), GAME_STATE_LOGO);
+    EXPECT_GT(director->mTexture[TEXTURE_FONT_WHITE].texture->getWidth(), 0);
+    for (Uint8 state : {GAME_STATE_LOGO, GAME_STATE_INTRO, GAME_STATE_TITLE, GAME_STATE_INSTRUCTIONS,
+                        GAME_STATE_PLAYING, GAME_STATE_GAME_OVER_SCREEN}) {
+        std::string out = captureStdout([&] { director->loadMedia(state); });
+        EXPECT_EQ(out.find("Failed to load"), std::string::npos) << out;
+        director->unLoadMedia(state);
+    }
+    const std::string bye = shutDown();
+    EXPECT_NE(bye.find("Writing file score.bin\n"), std::string::npos);
 }
 
 }  // namespace

@@ -112,11 +112,13 @@ struct Track {
     const char* file;
     bool loops;
     double minSeconds, maxSeconds;
+    int beatsPerMinute;  // a looping track holds whole bars of four beats, so its beat runs on across the join
 };
+const int BEATS_PER_BAR = 4;
 const Track TRACKS[] = {
-    {"intro.ogg", false, 60.0, 70.0},  // the intro's story lasts about 65 s
-    {"title.ogg", true, 30.0, 90.0},
-    {"playing.ogg", true, 30.0, 90.0},
+    {"intro.ogg", false, 60.0, 70.0, 96},  // the intro's story lasts about 65 s
+    {"title.ogg", true, 30.0, 90.0, 128},
+    {"playing.ogg", true, 30.0, 90.0, 150},
 };
 
 class MediaAudio : public ::testing::Test {
@@ -175,6 +177,10 @@ TEST_F(MediaAudio, EveryTrackDecodesAtTheMixersRateWithItsLength) {
         EXPECT_EQ(pcm.channels, AUDIO_CHANNELS);
         EXPECT_GE(pcm.seconds(), t.minSeconds);
         EXPECT_LE(pcm.seconds(), t.maxSeconds);
+        if (t.loops) {
+            const size_t barFrames = static_cast<size_t>(AUDIO_RATE) * 60 * BEATS_PER_BAR / t.beatsPerMinute;
+            EXPECT_EQ(pcm.frames() % barFrames, 0u) << pcm.frames() << " frames";
+        }
         double peak = peakOf(pcm, 0, pcm.frames()) / FULL_SCALE;
         EXPECT_GE(peak, MUSIC_PEAK_MIN);
         EXPECT_LE(peak, MUSIC_PEAK_MAX);
@@ -202,26 +208,24 @@ TEST_F(MediaAudio, TheIntroEndsInSilence) {
     EXPECT_LT(rmsOf(pcm, pcm.frames() - AUDIO_RATE / 10, AUDIO_RATE / 10), 0.1 * rmsOf(pcm, 0, pcm.frames()));
 }
 
-// The mixer plays the first sample right after the last one. Predicting each sample from the two
-// before it, the first sample must be no further off its prediction than most samples of the music
-// are (nine in ten): a click, a gap or a cut-off note shows as a far larger error.
+// The mixer plays the first sample right after the last one. The step between them must be no
+// larger than nine in ten of the music's own steps from one sample to the next: a click, a gap or a
+// note cut off at the end shows as a far larger jump.
 TEST_F(MediaAudio, LoopingTracksJoinTheirEndToTheirStart) {
     const size_t ORDINARY_PERCENT = 90;
     for (const Track& t : TRACKS) {
         if (!t.loops) continue;
         SCOPED_TRACE(t.file);
         const Pcm& pcm = sTracks[t.file];
-        ASSERT_GT(pcm.frames(), 3u);
         const size_t n = pcm.frames();
+        ASSERT_GT(n, 2u);
         for (int c = 0; c < pcm.channels; ++c) {
-            auto at = [&](size_t i) { return static_cast<int>(pcm.samples[(i % n) * pcm.channels + c]); };
-            auto error = [&](size_t i) { return std::abs(at(i) - 2 * at(i + n - 1) + at(i + n - 2)); };
-            std::vector<int> errors;
-            for (size_t i = 2; i < n; ++i) errors.push_back(error(i));
-            std::nth_element(errors.begin(), errors.begin() + errors.size() * ORDINARY_PERCENT / 100, errors.end());
-            int ordinary = errors[errors.size() * ORDINARY_PERCENT / 100];
-            EXPECT_LE(error(0), ordinary) << "channel " << c;
-            EXPECT_LE(error(1), ordinary) << "channel " << c;
+            auto at = [&](size_t i) { return static_cast<int>(pcm.samples[i * pcm.channels + c]); };
+            std::vector<int> steps;
+            for (size_t i = 1; i < n; ++i) steps.push_back(std::abs(at(i) - at(i - 1)));
+            std::nth_element(steps.begin(), steps.begin() + steps.size() * ORDINARY_PERCENT / 100, steps.end());
+            int ordinary = steps[steps.size() * ORDINARY_PERCENT / 100];
+            EXPECT_LE(std::abs(at(0) - at(n - 1)), ordinary) << "channel " << c;
         }
         // Music runs across the join (a gap would show as silence at either side).
         size_t edge = AUDIO_RATE / 20;

@@ -278,16 +278,27 @@ std::string readFile(const fs::path& p) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-TEST_F(MediaGfx, TwoBuildsGiveTheSameBytes) {
-    const fs::path tool = fs::path(builtGameDir()) / ".." / "tools" / "mediatool" / "brewquake-media";
-    ASSERT_TRUE(fs::exists(tool)) << tool;
-    const fs::path root = fs::temp_directory_path() / ("brewquake-gfx-" + std::to_string(::getpid()));
+const fs::path mediaTool() { return fs::path(builtGameDir()) / ".." / "tools" / "mediatool" / "brewquake-media"; }
+
+// Runs the picture builder on an assets folder; true when it succeeded.
+bool buildPictures(const fs::path& assets, const fs::path& media) {
+    std::string cmd = "\"" + mediaTool().string() + "\" \"" + assets.string() + "\" \"" + media.string() +
+                      "\" gfx 2>/dev/null";
+    return std::system(cmd.c_str()) == 0;
+}
+
+fs::path scratchDir(const std::string& what) {
+    fs::path root = fs::temp_directory_path() / ("brewquake-" + what + "-" + std::to_string(::getpid()));
     fs::remove_all(root);
-    const std::string assets = std::string(BREWQUAKE_SOURCE_DIR) + "/assets";
-    for (const char* run : {"a", "b"}) {
-        std::string cmd = "\"" + tool.string() + "\" \"" + assets + "\" \"" + (root / run).string() + "\" gfx";
-        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    }
+    fs::create_directories(root);
+    return root;
+}
+
+TEST_F(MediaGfx, TwoBuildsGiveTheSameBytes) {
+    ASSERT_TRUE(fs::exists(mediaTool())) << mediaTool();
+    const fs::path root = scratchDir("gfx");
+    const fs::path assets = fs::path(BREWQUAKE_SOURCE_DIR) / "assets";
+    for (const char* run : {"a", "b"}) ASSERT_TRUE(buildPictures(assets, root / run)) << run;
     for (const char* name : SHEETS) {
         std::string file = std::string(name) + ".png";
         std::string a = readFile(root / "a" / "gfx" / file);
@@ -296,6 +307,47 @@ TEST_F(MediaGfx, TwoBuildsGiveTheSameBytes) {
         EXPECT_EQ(a, readFile(fs::path(gfxDir()) / file)) << file << " differs from the built one";
     }
     fs::remove_all(root);
+}
+
+}  // namespace
+
+namespace {
+
+// Source mistakes the picture builder must refuse instead of writing a wrong sheet.
+struct BrokenSource {
+    const char* what;
+    const char* file;      // below assets/
+    const char* find;      // text replaced in it ("" appends)
+    const char* replace;
+};
+
+const BrokenSource BROKEN[] = {
+    {"magenta as a palette colour", "palette.txt", "", "X hot_pink 255 0 255\n"},
+    {"a 33rd colour", "palette.txt", "", "1 extra_a 1 2 3\n2 extra_b 4 5 6\n3 extra_c 7 8 9\n"},
+    {"a variable glyph past its advance", "gfx/font10.txt", "char I\n.\n#\n", "char I\n.\n####\n"},
+    {"a font without '{'", "gfx/font10.txt", "char {\n", "char |\n"},
+    {"a sprite with a key the palette lacks", "gfx/sprites.txt", ".YY.", ".Y?."},
+};
+
+TEST(MediaGfxTool, RefusesBrokenSources) {
+    ASSERT_TRUE(fs::exists(mediaTool())) << mediaTool();
+    const fs::path source = fs::path(BREWQUAKE_SOURCE_DIR) / "assets";
+    for (const BrokenSource& b : BROKEN) {
+        const fs::path root = scratchDir("broken");
+        fs::copy(source, root / "assets", fs::copy_options::recursive);
+        const fs::path file = root / "assets" / b.file;
+        std::string text = readFile(file);
+        if (*b.find) {
+            size_t at = text.find(b.find);
+            ASSERT_NE(at, std::string::npos) << b.what;
+            text.replace(at, std::string(b.find).size(), b.replace);
+        } else {
+            text += b.replace;
+        }
+        std::ofstream(file, std::ios::binary) << text;
+        EXPECT_FALSE(buildPictures(root / "assets", root / "media")) << b.what << " was accepted";
+        fs::remove_all(root);
+    }
 }
 
 }  // namespace

@@ -19,6 +19,14 @@ bool buildGraphics(const std::string& assetsDir, const std::string& mediaDir) {
     if (!ctx.pal.load(assetsDir + "/palette.txt")) return false;
     for (const char* file : {"sprites.txt", "items.txt"})
         if (!loadGrids(assetsDir + "/gfx/" + file, ctx.grids)) return false;
+    for (const auto& [name, grid] : ctx.grids)
+        for (const std::string& row : grid.rows)
+            for (char key : row)
+                if (ctx.pal.byKey(key) == -2) {
+                    std::fprintf(stderr, "sprite %s uses '%c', which is no colour of the palette\n",
+                                 name.c_str(), key);
+                    return false;
+                }
     // The fonts come first: the other sheets letter their words with the 8 x 8 font.
     return buildFonts(ctx) && buildSprites(ctx) && buildPlayScreen(ctx) && buildScreens(ctx);
 }

@@ -221,19 +221,13 @@ int PixelFont::write(Canvas& c, int x, int y, const std::string& text, Ink ink, 
             for (int j = 0; j < g->second.h; ++j)
                 for (int i = 0; i < g->second.w; ++i)
                     if (g->second.at(i, j) != '.') c.fill(x + i * scale, y + j * scale, scale, scale, ink);
-        auto a = advance.find(ch);
-        x += (a != advance.end() ? a->second : cell) * scale;
+        x += cell * scale;
     }
     return x;
 }
 
 int PixelFont::width(const std::string& text, int scale) const {
-    int w = 0;
-    for (char ch : text) {
-        auto a = advance.find(ch);
-        w += (a != advance.end() ? a->second : cell) * scale;
-    }
-    return w;
+    return (int)text.size() * cell * scale;
 }
 
 const Grid& GfxContext::sprite(const std::string& name) const {

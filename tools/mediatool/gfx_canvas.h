@@ -77,11 +77,10 @@ private:
     std::vector<Ink> mPix;
 };
 
-// The 8 x 8 font of font_white/font_black, used also to letter the scenes.
+// The fixed 8 x 8 font of font_white/font_black, used also to letter the scenes.
 struct PixelFont {
-    int cell = 8;
+    int cell = 8;  // also the advance of every glyph
     std::map<char, Grid> glyphs;
-    std::map<char, int> advance;  // pixels the pen moves after each glyph
     // Draws text with its top-left at (x, y); returns the pen position after it.
     int write(Canvas& c, int x, int y, const std::string& text, Ink ink, int scale = 1) const;
     int width(const std::string& text, int scale = 1) const;

@@ -45,74 +45,68 @@ void sky(Canvas& c, int x0, int y0, int w, int h, const std::vector<Ink>& inks) 
     }
 }
 
-// The near city seen through the window. Dusk lights some windows.
-void skyline(Canvas& c, int x0, int y0, bool dusk, const Palette& pal) {
+// The near city seen through the window, on a 256 x 192 backdrop. Both times of day draw the
+// same towers (the generator runs the same course); dusk darkens the walls and lights windows.
+void skyline(Canvas& c, bool dusk, const Palette& pal) {
     Rng rng{7};
-    Ink haze = pal("haze");
-    c.fill(x0, y0 + 84, 256, 192 - 84, haze);
+    c.fill(0, 84, 256, 192 - 84, pal("haze"));
     Ink walls[] = {pal("grey_light"), pal("grey"), pal("teal")};
     Ink duskWalls[] = {pal("grey_dark"), pal("dusk_violet"), pal("teal_dark")};
     Ink glassDay = pal("sky_pale"), glassDark = pal("grey_dark"), lit = pal("yellow");
     int x = -6;
     while (x < 256) {
         int w = 14 + rng.next(22), top = 88 + rng.next(18), kind = rng.next(3);
-        Ink wall = dusk ? duskWalls[kind] : walls[kind];
-        c.fill(x0 + std::max(0, x), y0 + top, std::min(w, 256 - std::max(0, x)) - (x < 0 ? -x : 0), 192 - top, wall);
+        c.fill(x, top, w, 192 - top, dusk ? duskWalls[kind] : walls[kind]);
         for (int wy = top + 3; wy < 192; wy += 5)
             for (int wx = x + 2; wx + 2 < x + w; wx += 4) {
-                if (wx < 0 || wx + 2 > 256) continue;
                 Ink win = dusk ? (rng.next(3) == 0 ? lit : glassDark) : (rng.next(4) == 0 ? glassDark : glassDay);
-                c.fill(x0 + wx, y0 + wy, 2, 3, win);
+                c.fill(wx, wy, 2, 3, win);
             }
-        if (rng.next(3) == 0 && x + w / 2 > 0 && x + w / 2 < 256) {  // a roof mast
-            c.fill(x0 + x + w / 2, y0 + top - 5, 1, 5, dusk ? pal("grey_dark") : pal("grey"));
-            if (dusk) c.set(x0 + x + w / 2, y0 + top - 6, pal("red"));
+        if (rng.next(3) == 0) {  // a roof mast, with a warning light at dusk
+            c.fill(x + w / 2, top - 5, 1, 5, dusk ? pal("grey_dark") : pal("grey"));
+            if (dusk) c.set(x + w / 2, top - 6, pal("red"));
         }
         x += w + rng.next(3);
     }
 }
 
-void backdrop(Canvas& c, int x0, bool dusk, const Palette& pal) {
-    int y0 = BACKDROP_Y;
+Canvas backdrop(bool dusk, const Palette& pal) {
+    Canvas c(256, 192);
     if (dusk) {
-        sky(c, x0, y0, 256, 96, {pal("night"), pal("dusk_violet"), pal("dusk_rose"), pal("dusk_orange")});
+        sky(c, 0, 0, 256, 96, {pal("night"), pal("dusk_violet"), pal("dusk_rose"), pal("dusk_orange")});
         // the sun setting behind the city, and the first stars
-        c.disc(x0 + 180, y0 + 70, 14, pal("dusk_orange"));
-        c.disc(x0 + 180, y0 + 70, 11, pal("yellow"));
-        c.disc(x0 + 180, y0 + 70, 7, pal("cream"));
+        c.disc(150, 54, 14, pal("dusk_orange"));
+        c.disc(150, 54, 11, pal("yellow"));
+        c.disc(150, 54, 7, pal("cream"));
         Rng rng{99};
-        for (int i = 0; i < 24; ++i) c.set(x0 + rng.next(256), y0 + rng.next(30), pal("foam"));
+        for (int i = 0; i < 24; ++i) c.set(rng.next(256), rng.next(30), pal("foam"));
     } else {
-        sky(c, x0, y0, 256, 96, {pal("sky_deep"), pal("sky"), pal("sky_pale"), pal("sky_pale")});
-        c.disc(x0 + 196, y0 + 30, 11, pal("yellow"));
-        c.disc(x0 + 196, y0 + 30, 7, pal("cream"));
+        sky(c, 0, 0, 256, 96, {pal("sky_deep"), pal("sky"), pal("sky_pale"), pal("sky_pale")});
+        c.disc(196, 30, 11, pal("yellow"));
+        c.disc(196, 30, 7, pal("cream"));
     }
-    skyline(c, x0, y0, dusk, pal);
+    skyline(c, dusk, pal);
+    return c;
 }
 
-// A puffy cloud, wrapped around the band's width so the two copies join.
+// A puffy cloud in the fast band, wrapped around the band's width so that the two copies join;
+// its lower edge is shaded.
 void cloud(Canvas& c, int cx, int cy, int size, const Palette& pal) {
     struct Puff {
         double dx, dy, r;
     };
     const Puff puffs[] = {{0, 0, 1.0}, {-1.1, 0.35, 0.75}, {1.15, 0.3, 0.8}, {0.45, -0.5, 0.75}, {-0.5, -0.3, 0.6}};
-    for (int pass = 0; pass < 2; ++pass)
-        for (const Puff& p : puffs)
-            for (int wrap = -1; wrap <= 1; ++wrap) {
-                double x = BAND_X + std::fmod(cx + p.dx * size + 256.0, 256.0) + wrap * 256;
-                double y = FAST_Y + cy + p.dy * size;
-                double r = p.r * size;
-                // First the shaded underside, then the lit top shifted up.
-                Canvas tmp(256, FAST_H);
-                tmp.disc(x - BAND_X, y - FAST_Y, r, pass == 0 ? pal("grey_light") : pal("foam"));
-                for (int j = 0; j < FAST_H; ++j)
-                    for (int i = 0; i < 256; ++i) {
-                        Ink ink = tmp.get(i, j);
-                        if (ink == CLEAR) continue;
-                        if (pass == 1 && (j + FAST_Y) > y + r * 0.35) continue;
-                        c.set(BAND_X + i, FAST_Y + j, ink);
-                    }
-            }
+    Canvas shape(256, FAST_H);
+    for (const Puff& p : puffs)
+        for (int wrap = -1; wrap <= 1; ++wrap)
+            shape.disc(cx + p.dx * size + wrap * 256, cy + p.dy * size, p.r * size, 0);
+    const int shade = std::max(1, size / 4);
+    for (int y = 0; y < FAST_H; ++y)
+        for (int x = 0; x < 256; ++x) {
+            if (shape.get(x, y) == CLEAR) continue;
+            bool lit = shape.get(x, y + shade) != CLEAR;
+            c.set(BAND_X + x, FAST_Y + y, lit ? pal("foam") : pal("grey_light"));
+        }
 }
 
 void bands(Canvas& c, const Palette& pal) {
@@ -128,6 +122,9 @@ void bands(Canvas& c, const Palette& pal) {
         int w = std::min(8 + rng.next(18), 256 - x), h = 6 + rng.next(24);
         c.fill(BAND_X + x, SLOW_Y + SLOW_H - h, w, h, haze);
         if (w > 10) c.fill(BAND_X + x + 2, SLOW_Y + SLOW_H - h + 2, 1, h - 2, shade);
+        for (int wy = SLOW_Y + SLOW_H - h + 3; wy < SLOW_Y + SLOW_H - 2; wy += 4)  // faint windows
+            for (int wx = x + 5; wx + 2 < x + w; wx += 3)
+                if (rng.next(3)) c.set(BAND_X + wx, wy, shade);
         if (h > 20 && rng.next(2)) c.fill(BAND_X + x + w / 2, SLOW_Y + SLOW_H - h - 3, 1, 3, haze);
         x += w;
     }
@@ -163,9 +160,10 @@ void front(Canvas& c, const Palette& pal) {
     c.fill(0, 0, 256, FLOOR_Y, wall);
     // wall panels
     for (int x = 4; x < 256; x += 24) c.fill(x, 0, 1, FLOOR_Y, wallDark);
-    // the ceiling beam
+    // the ceiling beam with its strip lights
     c.fill(0, 0, 256, 4, pal("grey_dark"));
     c.fill(0, 4, 256, 1, ink);
+    for (int x = 24; x < 256; x += 52) c.fill(x, 1, 14, 2, pal("foam"));
     // the window: frame, transparent glass, two mullions and a transom
     c.fill(GLASS_X - 4, GLASS_Y - 2, GLASS_W + 8, GLASS_H + 6, pal("grey_light"));
     c.frame(GLASS_X - 4, GLASS_Y - 2, GLASS_W + 8, GLASS_H + 6, ink);
@@ -180,6 +178,12 @@ void front(Canvas& c, const Palette& pal) {
     // furniture against the wall under the window
     desk(c, 28, 136, pal);
     desk(c, 150, 136, pal);
+    // the office clock, stuck at a quarter past nine
+    c.disc(82, 130, 7, ink);
+    c.disc(82, 130, 6, pal("foam"));
+    c.line(82, 130, 82, 125, ink);
+    c.line(82, 130, 85, 130, ink);
+    c.set(82, 130, pal("red"));
     // a plant
     c.fill(100, 140, 10, 14, pal("red"));
     c.frame(100, 140, 10, 14, ink);
@@ -235,8 +239,9 @@ bool buildPlayScreen(GfxContext& ctx) {
     Canvas bg(512, 384);
     front(bg, pal);
     bands(bg, pal);
-    backdrop(bg, 0, false, pal);
-    backdrop(bg, 256, true, pal);
+    // Play starts on the morning (left) and cross-fades to dusk (right) as the score grows.
+    bg.blit(backdrop(false, pal), 0, BACKDROP_Y);
+    bg.blit(backdrop(true, pal), 256, BACKDROP_Y);
 
     Canvas text(109, 29);
     // The start banner: a red sign with a bright "GET READY!" crossing the field.

@@ -41,9 +41,11 @@ void speech(GfxContext& ctx, Canvas& c, int x, int y, const std::string& text, i
     ctx.font8.write(c, x + 3, y + 3, text, pal("outline"));
 }
 
-// The room every panel is drawn in, from the same camera: a wall with a window, the desk with
-// its computer on the left, the coffee machine on the right, the floor.
-void room(Canvas& c, const Palette& pal, bool calendar) {
+// The room every panel is drawn in, from the same camera: a wall with a window and the
+// calendar of the year 2000, the desk with its computer on the left, the coffee machine on the
+// right, the floor.
+void room(GfxContext& ctx, Canvas& c) {
+    const Palette& pal = ctx.pal;
     Ink ink = pal("outline");
     c.fill(0, 0, PANEL_W, PANEL_FLOOR, pal("teal"));
     for (int x = 6; x < PANEL_W; x += 16) c.fill(x, 0, 1, PANEL_FLOOR, pal("teal_dark"));
@@ -71,10 +73,13 @@ void room(Canvas& c, const Palette& pal, bool calendar) {
     c.fill(11, 43, 5, 1, pal("green"));
     c.frame(8, 36, 20, 16, ink);
     c.fill(12, 51, 14, 2, pal("grey"));
-    if (calendar) {
-        c.fill(77, 8, 22, 16, pal("foam"));
-        c.fill(77, 8, 22, 4, pal("red"));
-        c.frame(77, 8, 22, 16, ink);
+    c.fill(77, 8, 22, 16, pal("foam"));
+    c.fill(77, 8, 22, 4, pal("red"));
+    c.frame(77, 8, 22, 16, ink);
+    int x = 79;
+    for (const char* digit : {"pts_2", "pts_0", "pts_0", "pts_0"}) {
+        c.grid(ctx.sprite(digit), pal, x, 14, false, ink);
+        x += ctx.sprite(digit).w + 1;
     }
     // the coffee machine
     c.fill(98, 24, 26, 50, pal("grey"));
@@ -86,15 +91,6 @@ void room(Canvas& c, const Palette& pal, bool calendar) {
     c.fill(103, 46, 14, 16, pal("espresso"));
     c.fill(100, 64, 22, 3, pal("grey_light"));
     c.frame(98, 24, 26, 50, ink);
-}
-
-void calendarYear(GfxContext& ctx, Canvas& c) {
-    const char* digits[] = {"pts_2", "pts_0", "pts_0", "pts_0"};
-    int x = 79;
-    for (const char* d : digits) {
-        c.grid(ctx.sprite(d), ctx.pal, x, 14, false, ctx.pal("outline"));
-        x += ctx.sprite(d).w + 1;
-    }
 }
 
 void worker(Canvas& c, const Palette& pal, WorkerPose pose, WorkerLegs legs, int f, int x, bool mirror = false) {
@@ -118,10 +114,9 @@ void panelFrame(Canvas& c, const Palette& pal) {
 Canvas storyPanel(GfxContext& ctx, int n) {
     const Palette& pal = ctx.pal;
     Canvas c(PANEL_W, PANEL_H);
-    room(c, pal, n == 0);
+    room(ctx, c);
     switch (n) {
         case 0:  // an ordinary day in 2000: at the desk, calm
-            calendarYear(ctx, c);
             worker(c, pal, WorkerPose::STAND, WorkerLegs::STAND, 0, 26);
             break;
         case 1:  // off to make a coffee, mug in hand
@@ -237,8 +232,8 @@ Canvas paintWord(const Canvas& mask, Ink top, Ink bottom, Ink lit, Ink shade) {
         for (int x = 0; x < mask.width(); ++x) {
             if (mask.get(x, y) == CLEAR) continue;
             Ink fill = y < mask.height() / 2 ? top : bottom;
-            if (mask.get(x, y - 1) == CLEAR || mask.get(x, y - 2) == CLEAR) fill = lit;
-            else if (mask.get(x, y + 1) == CLEAR || mask.get(x, y + 2) == CLEAR) fill = shade;
+            if (mask.get(x, y - 1) == CLEAR) fill = lit;
+            else if (mask.get(x, y + 1) == CLEAR) fill = shade;
             out.set(x, y, fill);
         }
     return out;
@@ -267,13 +262,13 @@ bool buildTitle(GfxContext& ctx) {
         const int lift[] = {0, 2, -1, 1, -2};
         Canvas mask = blockWord(ctx, "QUAKE", 24, 35, 2, lift);
         Canvas word = paintWord(mask, pal("yellow"), pal("dusk_orange"), pal("foam"), pal("red"));
-        // a crack running down through every letter
+        // a crack zig-zagging down the left stem of every letter
         for (int i = 0; i < 5; ++i) {
-            int x = 4 + i * 26 + 8 + (i % 2) * 6, y = 4;
-            for (int step = 0; step < 8; ++step) {
-                int nx = x + (step % 2 ? -3 : 3), ny = y + 5;
-                for (int t = 0; t <= 5; ++t) {
-                    int px = x + (nx - x) * t / 5, py = y + t;
+            int x = 4 + i * 26 + 2 + (i % 2), y = 0;
+            for (int step = 0; step < 12; ++step) {
+                int nx = x + (step % 2 ? -2 : 2), ny = y + 4;
+                for (int t = 0; t <= 4; ++t) {
+                    int px = x + (nx - x) * t / 4, py = y + t;
                     if (mask.get(px, py) != CLEAR) word.set(px, py, ink);
                 }
                 x = nx, y = ny;
@@ -302,24 +297,28 @@ bool buildTitle(GfxContext& ctx) {
         cup(6, 26);
         cup(44, 46);
     }
-    // Dust clouds: seven frames each, the left one drifting left and the right one right.
+    // Dust clouds: seven frames each, puffing up from the ground and thinning out; the left one
+    // drifts left, the right one right.
+    static const int bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
     for (int side = 0; side < 2; ++side)
         for (int f = 0; f < 7; ++f) {
-            Canvas puff(16, 14);
-            double spread = 2.5 + f * 0.6;
-            double drift = (side == 0 ? -1 : 1) * f * 0.4;
-            for (int i = 0; i < 4; ++i) {
-                double a = i * 1.57 + f * 0.3;
-                puff.disc(8 + drift + std::cos(a) * spread * 0.8, 8 - f * 0.3 + std::sin(a) * spread * 0.5,
-                          3.5 + f * 0.25 - i * 0.3, f < 3 ? pal("cream") : pal("latte"));
+            double t = f / 6.0, drift = (side == 0 ? -1 : 1) * t * 3.0;
+            Canvas mask(16, 14);
+            for (int i = 0; i < 5; ++i) {
+                double dx = (i - 2) * (1.4 + 1.0 * t) + drift;
+                double dy = -(i == 2 ? 2.5 : (i % 2 ? 1.5 : 0.5)) * (0.8 + 1.6 * t);
+                mask.disc(8 + dx, 10 + dy, 2.2 + 2.0 * t - (i % 2 ? 0 : 0.4), 0);
             }
-            // thin out: fewer pixels each frame
+            Canvas puff(16, 14);
+            Ink core = f < 4 ? pal("cream") : pal("latte"), edge = f < 4 ? pal("latte") : pal("grey_light");
             for (int y = 0; y < 14; ++y)
                 for (int x = 0; x < 16; ++x) {
-                    int h = (x * 7 + y * 13 + x * y) % 8;
-                    if (puff.get(x, y) != CLEAR && h < f) puff.set(x, y, CLEAR);
+                    if (mask.get(x, y) == CLEAR) continue;
+                    if (f >= 3 && bayer[y & 3][x & 3] < (f - 2) * 3) continue;  // thinning out
+                    bool rim = mask.get(x - 1, y) == CLEAR || mask.get(x + 1, y) == CLEAR ||
+                               mask.get(x, y - 1) == CLEAR || mask.get(x, y + 1) == CLEAR;
+                    puff.set(x, y, rim || y > 10 ? edge : core);
                 }
-            if (f < 2) puff.outline(pal("grey_light"));
             sheet.blit(puff, 160 + 16 * f, side == 0 ? 66 : 80);
         }
     return ctx.save(sheet, "title.png");

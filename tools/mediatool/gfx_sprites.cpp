@@ -28,7 +28,7 @@ const int BUBBLE_ROW = 37;
 const int MOVING_FRAMES = 10, BORN_FRAMES = 10, POP_FRAMES = 12;
 
 struct BubbleInks {
-    Ink outline, dark, base, light, rim, spec;
+    Ink outline, dark, base, light, rim, shine;
 };
 
 // A shaded bubble filling the d x d cell at (x0, y0), squashed to sx, sy of its size and resting
@@ -61,14 +61,14 @@ void drawBubble(Canvas& c, int x0, int y0, int d, const BubbleInks& k, double sx
         }
     // The specular dot inside the rim; bigger bubbles get a bigger shine.
     int sxp = (int)std::floor(cx - rx * 0.42), syp = (int)std::floor(cy - ry * 0.45);
-    c.set(sxp, syp, k.spec);
+    c.set(sxp, syp, k.shine);
     if (d >= 21) {
-        c.set(sxp + 1, syp, k.spec);
-        c.set(sxp, syp + 1, k.spec);
+        c.set(sxp + 1, syp, k.shine);
+        c.set(sxp, syp + 1, k.shine);
     }
     if (d >= 37) {
-        c.set(sxp + 2, syp, k.spec);
-        c.set(sxp + 1, syp + 1, k.spec);
+        c.set(sxp + 2, syp, k.shine);
+        c.set(sxp + 1, syp + 1, k.shine);
         c.set(sxp - 1, syp + 3, k.rim);
         c.set(sxp - 1, syp + 4, k.rim);
     }
@@ -170,7 +170,7 @@ bool buildBullets(GfxContext& ctx) {
 
 bool buildItems(GfxContext& ctx) {
     Canvas sheet(96, 80);
-    const char* items[] = {"disk", "stamp", "cradle", "clock", "tnt", "cup"};
+    const char* items[] = {"disk", "stamp", "lamp", "clock", "tnt", "cup"};
     for (int i = 0; i < 6; ++i) {
         sheet.grid(ctx.sprite(std::string(items[i]) + "_a"), ctx.pal, 16 * i, 0);
         sheet.grid(ctx.sprite(std::string(items[i]) + "_b"), ctx.pal, 16 * i, 16);

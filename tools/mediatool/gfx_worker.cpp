@@ -98,17 +98,17 @@ void flash(Canvas& c, int x, int y, int f, const Palette& pal) {
 
 // A cup of coffee balanced on the head, its steam curling in turn.
 void cupOnHead(Canvas& c, int bob, const Palette& pal) {
-    int y = bob;
+    int y = 1 + bob;  // sits in the hair, its rim on row 1
     c.fill(9, y, 6, 3, pal("foam"));
-    c.fill(9, y, 6, 1, pal("roast"));
+    c.fill(10, y, 4, 1, pal("roast"));
     c.fill(15, y + 1, 1, 1, pal("foam"));
 }
 void cupSteam(Canvas& c, int bob, int f, const Palette& pal) {
     // Steam curls up beside the cup, a different wisp each frame.
-    Ink steam = pal("grey_light");
-    const int wx[4][3] = {{17, 18, 17}, {18, 17, 18}, {17, 17, 18}, {18, 18, 17}};
-    for (int i = 0; i < 3; ++i) c.set(wx[f][i], bob + 2 - i, steam);
-    c.set(f % 2 ? 7 : 6, bob + (f / 2), steam);
+    Ink steam = pal("foam");
+    const int wx[4][3] = {{11, 12, 11}, {12, 11, 12}, {12, 12, 11}, {11, 11, 12}};
+    for (int i = 0; i < 2; ++i) c.set(wx[f][i], bob - i, steam);
+    c.set(f % 2 ? 17 : 16, bob + 1 - (f / 2), steam);
 }
 
 }  // namespace

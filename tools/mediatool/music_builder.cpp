@@ -6,6 +6,7 @@
 //   level PEAK                peak level of the finished mix (0..1)
 //   echo STEPS FEEDBACK WET   a ping-pong echo that instruments feed (their 'send' key)
 //   tail SECONDS              for a track that does not loop: time left after the last step
+//   accent SHARE              notes that start off the beat are this much quieter (the groove)
 //   instrument NAME           followed by patch lines (synth.h keys: wave, duty, env, ...)
 //   voice NAME INSTRUMENT     a melodic voice and its usual instrument
 //   kit NAME                  a drum voice; its lines "hit LETTER INSTRUMENT [HZ]" follow (a
@@ -62,6 +63,7 @@ struct Song {
     double level = DEFAULT_LEVEL;
     double echoSteps = 0, echoFeedback = 0, echoWet = 0;
     double tail = DEFAULT_TAIL_SECONDS;
+    double accent = 0;
     std::map<std::string, Patch> instruments;
     std::vector<Voice> voices;
     std::map<std::string, std::vector<std::string>> phrases;
@@ -103,6 +105,9 @@ bool parseSong(const std::string& path, Song& song) {
             block = Block::None;
         } else if (key == "level") {
             if (w.size() != 2 || !number(1, song.level)) return fail("'level' takes one number");
+            block = Block::None;
+        } else if (key == "accent") {
+            if (w.size() != 2 || !number(1, song.accent)) return fail("'accent' takes one number");
             block = Block::None;
         } else if (key == "tail") {
             if (w.size() != 2 || !number(1, song.tail)) return fail("'tail' takes one number");
@@ -224,6 +229,10 @@ bool layOut(const std::string& path, const Song& song, std::vector<std::vector<S
         }
         for (size_t v = 0; v < parts.size(); ++v) {
             size_t written = parts[v].size();
+            if (written > 0 && length % written != 0)
+                return fail("in section '" + name + "', voice '" + song.voices[v].name + "' has " +
+                            std::to_string(written) + " steps, which do not repeat evenly to " +
+                            std::to_string(length));
             for (size_t i = 0; i < length; ++i) {
                 Step s;
                 if (written > 0) s = parts[v][i % written];
@@ -253,6 +262,15 @@ bool parsePitch(const std::string& word, int transpose, double& freq, std::vecto
     return true;
 }
 
+// FNV-1a: the same seed for the same note on every platform, so the noise of a drum never changes.
+uint32_t textHash(const std::string& text) {
+    const uint32_t FNV_OFFSET = 2166136261u;
+    const uint32_t FNV_PRIME = 16777619u;
+    uint32_t h = FNV_OFFSET;
+    for (unsigned char c : text) h = (h ^ c) * FNV_PRIME;
+    return h;
+}
+
 class Renderer {
 public:
     Renderer(const Song& song, size_t stepFrames, size_t totalFrames)
@@ -263,6 +281,7 @@ public:
 
     void play(const std::string& instrument, double freq, const std::vector<int>& arp, size_t step, size_t steps,
               const std::string& key) {
+        double gain = step % STEPS_PER_BEAT == 0 ? 1.0 : 1.0 - mSong.accent;
         Patch patch = mSong.instruments.at(instrument);
         if (!arp.empty()) {
             patch.arp = arp;
@@ -272,12 +291,12 @@ public:
         std::string cacheKey = instrument + "|" + key + "|" + std::to_string(steps);
         auto cached = mNotes.find(cacheKey);
         if (cached == mNotes.end()) {
-            uint32_t seed = static_cast<uint32_t>(std::hash<std::string>{}(cacheKey) & 0x7fffffffu);
+            uint32_t seed = textHash(cacheKey);
             cached = mNotes.emplace(cacheKey, renderNote(patch, freq, hold, seed)).first;
         }
         size_t offset = step * mStepFrames;
-        mixNote(mDry, cached->second, offset, 1.0, patch.pan, mSong.loop);
-        if (patch.send > 0) mixNote(mSend, cached->second, offset, patch.send, patch.pan, mSong.loop);
+        mixNote(mDry, cached->second, offset, gain, patch.pan, mSong.loop);
+        if (patch.send > 0) mixNote(mSend, cached->second, offset, gain * patch.send, patch.pan, mSong.loop);
     }
 
     // Adds the echo of everything sent to it. A looping track is echoed twice round so that the

@@ -1,8 +1,13 @@
 // Sound effects: every assets/sound/NAME.sfx becomes media/sound/NAME.wav.
 //
 // A .sfx file is a list of layers, each a synthesiser patch (see synth.h) started at a time and held
-// for a time; the layers are added, the sum is brought to the common peak level and faded in and out
-// over a few milliseconds so that no effect clicks when the mixer starts or ends it.
+// for a time; the layers are added, the sum is faded in and out over a few milliseconds so that no
+// effect clicks when the mixer starts or ends it, and brought to the common peak level. A layer is
+// the line "layer" followed by patch lines and these:
+//   freq HZ | note NAME       its pitch (a4 = 440 Hz)
+//   hold SECONDS              how long the note is held before its release
+//   delay SECONDS             when it starts
+//   repeat COUNT INTERVAL [GAIN [SEMITONES]]   sounds again, each time quieter and higher
 #include <algorithm>
 #include <cmath>
 #include <cstdio>

@@ -44,7 +44,13 @@ struct Patch {
 };
 
 // Applies one "key value..." line of an instrument description; false (with a reason) for an
-// unknown key or a wrong number of values.
+// unknown key or a wrong number of values. The lines, the same in sound effects and music:
+//   wave square|triangle|sine|saw|noise|metal   (for noise and metal the note's frequency is the
+//                                               clock of the noise register: higher is brighter)
+//   duty WIDTH [END]          env ATTACK DECAY SUSTAIN RELEASE       volume V        pan P
+//   slide SEMITONES [SECONDS [CURVE]]          vibrato DEPTH RATE [DELAY]
+//   arp STEP OFFSET...        arp_once STEP OFFSET...                detune CENTS
+//   lowpass HZ [END_HZ]       highpass HZ      gate FRACTION         send SHARE
 bool applyPatchKey(Patch& patch, const std::vector<std::string>& words, std::string& error);
 
 // Renders one note of `patch` at `frequency`, held for `holdSeconds`, then released. The result is
@@ -56,8 +62,7 @@ std::vector<float> renderNote(const Patch& patch, double frequency, double holdS
 bool noteFrequency(const std::string& name, double& frequency);
 
 // Splits a text file into lines of words, dropping comments (from a word that starts with '#') and
-// blank lines; each line keeps its
-// number for error messages. False if the file cannot be read.
+// blank lines; each line keeps its number for error messages. False if the file cannot be read.
 struct TextLine {
     int number;
     std::vector<std::string> words;
