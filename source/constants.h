@@ -429,6 +429,7 @@ const float THROWN_VELY = -4.0f;                 // pixels per tick, upwards
 const float THROWN_GRAVITY = 0.2f;               // pixels per tick per tick
 const float THROWN_COFFEE_DEST_TICKS = 50.0f;    // the cup aims this many ticks of drift away
 const int THROWN_DEST_Y = 193;                   // one row below the screen
+const Uint16 THROWN_ENABLED_TIMER = 1;           // ticks a thrown sprite waits on arrival
 const int DEATH_BODY_SIZE = 24;
 const float THROWN_PLAYER_VELX = 2.0f;
 const float THROWN_PLAYER_VELY = -5.0f;

@@ -412,7 +412,7 @@ void GameDirector::throwCoffee(int x, int y) {
     cup->setDestX(static_cast<int>(static_cast<float>(x) + velx * THROWN_COFFEE_DEST_TICKS));
     cup->setDestY(THROWN_DEST_Y);
     cup->setEnabled(true);
-    cup->setEnabledTimer(1);
+    cup->setEnabledTimer(THROWN_ENABLED_TIMER);
     cup->setSpriteClip(THROWN_COFFEE_CLIP);
 }
 
@@ -432,7 +432,7 @@ void GameDirector::throwPlayer(int x, int y) {
     body->setDestX(static_cast<int>(PLAY_AREA_RIGHT) * direction);
     body->setDestY(THROWN_DEST_Y);
     body->setEnabled(true);
-    body->setEnabledTimer(1);
+    body->setEnabledTimer(THROWN_ENABLED_TIMER);
     body->setSpriteClip(0, 0, DEATH_BODY_SIZE, DEATH_BODY_SIZE);
 }
 
