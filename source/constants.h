@@ -513,6 +513,76 @@ const Uint8 MENU_NO_SELECTION = 255;   // getItemSelected() while nothing is cho
 const Uint8 MENU_VERTICAL_PADDING = 1; // pixels above and below each caption
 const Uint8 MENU_SELECTOR_JUMPS = 4;   // steps of one slide of the selector bar
 
+// The colour behind every screen: the title, the fades, the game-over screen.
+const Uint8 TITLE_COLOR_R = 39;
+const Uint8 TITLE_COLOR_G = 39;
+const Uint8 TITLE_COLOR_B = 54;
+
+// Fades (renderFade's argument)
+const Uint8 FADE_TO_COLOR = 0;
+const Uint8 FADE_CLOSING_BARS = 1;    // the one the screens use
+const Uint8 FADE_RANDOM_SQUARES = 2;
+const Uint8 FADE_COLOR_ALPHA_STEP = 4;  // alpha added per frame of the fade to colour
+const Uint8 FADE_BARS_ALPHA = 64;       // each layer covers a quarter of what shows through
+const Uint8 FADE_BARS_STEP = 4;         // pixels the bands grow per frame
+const Uint8 FADE_BARS_LAST = 92;        // height of the last pair of bands
+const Uint8 FADE_BARS_LAYERS = 32;      // whole-screen layers after the bands
+const Uint8 FADE_SQUARES = 50;
+const Uint8 FADE_SQUARE_SIZE = 32;
+const Uint8 FADE_SQUARE_ALPHA = 64;
+const Uint32 FADE_SQUARE_DELAY = 100;   // milliseconds each square stays alone
+
+// Logo (logic ticks)
+const Uint16 LOGO_FADE_START = 200;  // the logo stands alone until here, then fades out
+const Uint16 LOGO_DURATION = 500;    // the intro starts on the tick after this one
+
+// Intro event slots
+const Uint8 BITMAP0 = 0;
+const Uint8 BITMAP1 = 1;
+const Uint8 BITMAP2 = 2;
+const Uint8 BITMAP3 = 3;
+const Uint8 BITMAP4 = 4;
+const Uint8 BITMAP5 = 5;
+const Uint8 TEXT0 = 6;
+const Uint8 TEXT1 = 7;
+const Uint8 TEXT2 = 8;
+const Uint8 TEXT3 = 9;
+const Uint8 TEXT4 = 10;
+const Uint8 TEXT5 = 11;
+const Uint8 TEXT6 = 12;
+const Uint8 TEXT7 = 13;
+const Uint8 TEXT8 = 14;
+
+// Title screen
+const Uint8 TITLE_SECTION_WORDS = 0;   // the words fall
+const Uint8 TITLE_SECTION_CRASH = 1;   // flash and shake
+const Uint8 TITLE_SECTION_MENU = 2;    // menu and idle time
+const Uint8 TITLE_SHAKE_FRAMES = 33;
+const Uint8 TITLE_SHAKE_HOLD = 3;      // frames the words stay on each side
+const Uint8 TITLE_BLINK_PERIOD = 50;   // frames of one blink of "PRESS ANY KEY!"
+const Uint8 TITLE_BLINK_HIDDEN = 15;   // of them hidden
+const Uint8 TITLE_BACKGROUND_DIAGONAL = 0;
+const Uint8 TITLE_BACKGROUND_CIRCULAR = 1;
+// Half the travel of the background window over the title surface.
+const int TITLE_WINDOW_RANGE_X = (TITLE_SURFACE_WIDTH - SCREEN_WIDTH) / 2;
+const int TITLE_WINDOW_RANGE_Y = (TITLE_SURFACE_HEIGHT - SCREEN_HEIGHT) / 2;
+const int TITLE_PRESS_KEY_Y = 128;
+const int TITLE_NOTICE_Y = 183;        // the notice's top row, one pixel above the bottom line
+
+// Instructions screen (drawn frames)
+const Uint16 INSTRUCTIONS_PAGE_TOP = 308;  // counter value at which the rising page reaches the top
+const Uint8 INSTRUCTIONS_BLINK_FRAMES = 36;  // frames each item picture shows one of its two frames
+const Uint8 INSTRUCTIONS_BLINK_LAG = 3;      // frames each picture lags the one above it
+const Uint8 INSTRUCTIONS_PICTURES = 6;
+const Uint8 INSTRUCTIONS_PICTURE_SIZE = 16;
+const int INSTRUCTIONS_PICTURE_X = 60;
+const int INSTRUCTIONS_PICTURE_Y = 88;
+
+// Game-over screen
+const int GAME_OVER_TEXT_Y = 72;
+const int GAME_OVER_RETRY_Y = 96;
+
+
 // ---- Command line ---------------------------------------------------------------------------
 // Exit status of the executable for an argument that is not one of its options.
 const int EXIT_BAD_COMMAND_LINE = 2;

@@ -312,6 +312,10 @@ public:
     void runInstructions();
     void runPausedGame();
     void runGameOverScreen();
+    // Copies the back buffer onto the window, over black letterbox bars, and presents it.
+    void presentBackbuffer();
+    // The one-line notice at the bottom of the title screen.
+    std::string getTitleNotice();
 
     Text* mTextWhite;
     Text* mTextBlack;

@@ -187,7 +187,7 @@ struct VirtualDisplay {
     int display = -1;
 };
 
-TEST(GameExecutable, DISABLED_RunsUnderXAndSavesItsDataWhenAskedToClose) {
+TEST(GameExecutable, RunsUnderXAndSavesItsDataWhenAskedToClose) {
     if (!builtMediaComplete()) GTEST_SKIP() << "the game's media are not built yet (" << builtGameDir() << "/media)";
     VirtualDisplay x;
     ASSERT_GE(x.display, 0) << "Xvfb did not start";
