@@ -8,6 +8,8 @@ JOBS ?= $(shell nproc)
 # The mixer's audio-thread test under ThreadSanitizer, and the benchmarks, each in a build of its own.
 TSAN_BUILD ?= build-tsan
 BENCH_BUILD ?= build-bench
+# Every benchmark figure is read as the median of this many runs.
+BENCH_REPETITIONS ?= 5
 
 deps:
 	bash scripts/install-deps.sh
@@ -35,5 +37,7 @@ test-tsan: deps
 
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBREWQUAKE_BENCH=ON -DBREWQUAKE_TESTS=OFF
-	cmake --build $(BENCH_BUILD) -j $(JOBS) --target brewquake_bench
-	$(BENCH_BUILD)/bench/brewquake_bench
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target brewquake_bench brewquake brewquake_first_present
+	$(BENCH_BUILD)/bench/brewquake_bench --benchmark_repetitions=$(BENCH_REPETITIONS) --benchmark_report_aggregates_only=true
+	bash bench/profile_frame.sh $(BENCH_BUILD)
+	bash bench/peak_memory.sh $(BENCH_BUILD)
