@@ -142,10 +142,13 @@ Outcome playOn(GameDirector* d, const Plan& plan) {
     return o;
 }
 
-double valueOf(const Outcome& o) {
+// walkNow is how the player walks at the moment: a plan that turns it round costs a little, so that
+// the demo does not dither between equal choices.
+double valueOf(const Outcome& o, const Plan& plan, int walkNow) {
     if (o.hitAfter >= 0) return -1e9 + 1e6 * o.hitAfter;  // a later touch is less bad
     const double room = o.nearest < 24.0 ? o.nearest : 24.0;
-    return double(o.scoreGain) + 400.0 * o.pops + 12.0 * room - 0.5 * o.targetGap;
+    const double turn = plan.walk != walkNow && plan.walk != 0 ? 60.0 : 0.0;
+    return double(o.scoreGain) + 400.0 * o.pops + 12.0 * room - 0.5 * o.targetGap - turn;
 }
 
 // Judges every plan from the current tick, each in a child process, all at once.
@@ -223,9 +226,11 @@ RunReport run(HeadlessGame& game, const std::vector<Plan>* plans) {
         if (plans != nullptr && !d->mPlayFieldDrawOnly && counter < TOTAL_DEMO_DATA) {
             if (counter % DECISION_TICKS == 0) {
                 const std::vector<Outcome> outcomes = judge(d, *plans);
+                const int walkNow = counter - chosenAt < chosen.walkTicks ? chosen.walk : 0;
                 size_t best = 0;
                 for (size_t i = 1; i < outcomes.size(); i++)
-                    if (valueOf(outcomes[i]) > valueOf(outcomes[best])) best = i;
+                    if (valueOf(outcomes[i], (*plans)[i], walkNow) > valueOf(outcomes[best], (*plans)[best], walkNow))
+                        best = i;
                 chosen = (*plans)[best];
                 chosenAt = counter;
             }
