@@ -4,10 +4,20 @@ JOBS ?= $(shell nproc)
 
 .PHONY: deps build play test clean
 .PHONY: test-tsan bench
+.PHONY: test-asan fuzz
 
 # The mixer's audio-thread test under ThreadSanitizer, and the benchmarks, each in a build of its own.
 TSAN_BUILD ?= build-tsan
 BENCH_BUILD ?= build-bench
+
+# The whole test suite again under AddressSanitizer and UndefinedBehaviorSanitizer, with the media
+# of the normal build; and the fuzz harnesses, each run for FUZZ_SECONDS.
+ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+SANITIZER_ENV = ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1" \
+	UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+	LSAN_OPTIONS="suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0"
 
 deps:
 	bash scripts/install-deps.sh
@@ -22,10 +32,13 @@ play: build
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	$(MAKE) test-tsan
+	$(MAKE) test-asan
+	$(MAKE) fuzz
 
 clean:
 	rm -rf $(BUILD)
 	rm -rf $(TSAN_BUILD) $(BENCH_BUILD)
+	rm -rf $(ASAN_BUILD) $(FUZZ_BUILD)
 
 test-tsan: deps
 	CC=clang CXX=clang++ cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -37,3 +50,15 @@ bench: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBREWQUAKE_BENCH=ON -DBREWQUAKE_TESTS=OFF
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target brewquake_bench
 	$(BENCH_BUILD)/bench/brewquake_bench
+
+test-asan: build
+	CC=clang CXX=clang++ cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DBREWQUAKE_SANITIZE=address,undefined -DBREWQUAKE_MEDIA_FROM=$(CURDIR)/$(BUILD)/game/media
+	$(SANITIZER_ENV) cmake --build $(ASAN_BUILD) -j $(JOBS)
+	$(SANITIZER_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+fuzz: build
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DBREWQUAKE_FUZZ=ON -DBREWQUAKE_TESTS=OFF -DBREWQUAKE_MEDIA_FROM=$(CURDIR)/$(BUILD)/game/media
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
+	$(SANITIZER_ENV) bash fuzz/run.sh $(FUZZ_BUILD)/fuzz $(FUZZ_SECONDS)

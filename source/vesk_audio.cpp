@@ -87,13 +87,64 @@ void VA_Init(int freq, SDL_AudioFormat format, int channels) {
     if (VA_device != 0) SDL_PauseAudioDevice(VA_device, 0);
 }
 
+// Decodes a whole Ogg Vorbis file into interleaved 16-bit samples (malloc'd, *decoded) and returns
+// the number of frames, or 0 with *decoded null for a file that is refused. The header is checked
+// before anything is decoded: the mixer only converts mono and stereo, and a modded or damaged file
+// that claims hours of sound would otherwise take all memory. The decode stops at the length the
+// file gave, whatever its pages hold.
+static int decodeMusicFile(const char* filename, int* fileChannels, int* fileRate, short** decoded) {
+    *decoded = nullptr;
+    int error = 0;
+    stb_vorbis* vorbis = stb_vorbis_open_filename(filename, &error, nullptr);
+    if (vorbis == nullptr) return 0;
+
+    const stb_vorbis_info info = stb_vorbis_get_info(vorbis);
+    const int channels = info.channels;
+    const Sint64 rate = info.sample_rate;
+    const Sint64 length = stb_vorbis_stream_length_in_samples(vorbis);  // frames; 0 when unknown
+    if (channels < 1 || channels > 2 || rate < VA_MUSIC_MIN_RATE || rate > VA_MUSIC_MAX_RATE || length <= 0 ||
+        length > rate * VA_MUSIC_MAX_SECONDS || !stb_vorbis_seek_start(vorbis)) {
+        stb_vorbis_close(vorbis);
+        return 0;
+    }
+
+    // The buffer grows as the decoder goes, always by more than one Vorbis frame (at most 4096
+    // frames), since a frame that does not fit is cut short.
+    const int margin = channels * 4096;
+    int capacity = margin;
+    int used = 0;  // 16-bit values
+    int frames = 0;
+    short* data = static_cast<short*>(malloc(sizeof(short) * capacity));
+    while (data != nullptr && frames < length) {
+        const int n = stb_vorbis_get_frame_short_interleaved(vorbis, channels, data + used, capacity - used);
+        if (n == 0) break;
+        frames += n;
+        used += n * channels;
+        if (used + margin > capacity) {
+            capacity *= 2;
+            short* bigger = static_cast<short*>(realloc(data, sizeof(short) * capacity));
+            if (bigger == nullptr) free(data);
+            data = bigger;
+        }
+    }
+    stb_vorbis_close(vorbis);
+    if (data == nullptr || frames == 0) {
+        free(data);
+        return 0;
+    }
+    *fileChannels = channels;
+    *fileRate = static_cast<int>(rate);
+    *decoded = data;
+    return frames;
+}
+
 VA_Music_t* VA_LoadMusic(const char* filename) {
     VA_Music_t* music = new VA_Music_t{0, 0, 0, nullptr, VA_MUSIC_STOPPED};
 
     int fileChannels = 0;
     int fileRate = 0;
     short* decoded = nullptr;
-    const int frames = stb_vorbis_decode_filename(filename, &fileChannels, &fileRate, &decoded);
+    const int frames = decodeMusicFile(filename, &fileChannels, &fileRate, &decoded);
     if (frames > 0 && decoded != nullptr) {
         Uint32 length = 0;
         const Sint64 decodedBytes = Sint64(frames) * fileChannels * Sint64(sizeof(Sint16));

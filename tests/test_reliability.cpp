@@ -1,0 +1,285 @@
+// Damaged and hostile media: what the image and music loaders refuse before their decoder runs,
+// and how a refused file ends up (a refused image stops the game as an undecodable one does; a
+// refused track is silence).
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "constants.h"
+#include "ltexture.h"
+#include "support/audio_fixtures.h"
+#include "support/headless.h"
+#include "vesk_audio.h"
+
+namespace {
+
+std::vector<Uint8> readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<Uint8>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void writeAll(const std::string& path, const std::vector<Uint8>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void putBE32(std::vector<Uint8>& bytes, size_t at, Uint32 v) {
+    for (int i = 0; i < 4; i++) bytes[at + size_t(i)] = Uint8(v >> (24 - 8 * i));
+}
+
+// CRC-32 of PNG chunks (reflected, polynomial 0xEDB88320).
+Uint32 pngCrc(const Uint8* p, size_t n) {
+    Uint32 crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < n; i++) {
+        crc ^= p[i];
+        for (int k = 0; k < 8; k++) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return crc ^ 0xFFFFFFFFu;
+}
+
+// A real w x h RGBA PNG whose header then claims another size (the CRC is made to match, so only
+// the size is wrong).
+std::vector<Uint8> pngClaiming(const std::string& scratch, Uint32 claimedW, Uint32 claimedH) {
+    std::vector<Uint8> rgba(4 * 4 * 4, 200);
+    EXPECT_TRUE(writePng(scratch, 4, 4, rgba));
+    std::vector<Uint8> png = readAll(scratch);
+    // Signature (8), IHDR length (4), "IHDR" (4), width, height ... and the CRC after 13 bytes of data.
+    putBE32(png, 16, claimedW);
+    putBE32(png, 20, claimedH);
+    putBE32(png, 29, pngCrc(png.data() + 12, 17));
+    return png;
+}
+
+// A 1 x 1 GIF the image library decodes, were it ever asked to.
+const std::vector<Uint8> TINY_GIF = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 255, 255, 255, 0, 0, 0,
+                                     0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 1, 0, 0x3B};
+
+}  // namespace
+
+// ---- Images ----
+
+enum ImageFile { PNG, GIF, BMP, TGA, PNG_TOO_WIDE, PNG_TOO_HIGH, PNG_HUGE, PNG_AT_LIMIT, SIGNATURE_ONLY, SHORT_SIGNATURE };
+
+struct ImageCase {
+    const char* name;
+    ImageFile kind;
+    bool decodes;
+    const char* reason;  // when it does not
+};
+
+class ImageGuard : public ::testing::TestWithParam<ImageCase> {
+protected:
+    // Writes the case's file and returns its path.
+    std::string writeImage(ImageFile kind) {
+        const std::string file = folder.root + "/image";
+        const std::string scratch = folder.root + "/scratch.png";
+        std::vector<Uint8> rgba(4 * 4 * 4, 90);
+        switch (kind) {
+            case PNG: EXPECT_TRUE(writePng(file, 4, 4, rgba)); break;
+            case GIF: writeAll(file, TINY_GIF); break;
+            case BMP: EXPECT_TRUE(stbi_write_bmp(file.c_str(), 4, 4, 4, rgba.data())); break;
+            case TGA: EXPECT_TRUE(stbi_write_tga(file.c_str(), 4, 4, 4, rgba.data())); break;
+            case PNG_TOO_WIDE: writeAll(file, pngClaiming(scratch, IMAGE_MAX_SIDE + 1, 4)); break;
+            case PNG_TOO_HIGH: writeAll(file, pngClaiming(scratch, 4, IMAGE_MAX_SIDE + 1)); break;
+            case PNG_HUGE: writeAll(file, pngClaiming(scratch, 0x7FFFFFFF, 0x7FFFFFFF)); break;
+            case PNG_AT_LIMIT: {
+                std::vector<Uint8> wide(size_t(4) * IMAGE_MAX_SIDE, 10);
+                EXPECT_TRUE(writePng(file, IMAGE_MAX_SIDE, 1, wide));
+                break;
+            }
+            case SIGNATURE_ONLY: writeAll(file, std::vector<Uint8>(PNG_SIGNATURE, PNG_SIGNATURE + PNG_SIGNATURE_BYTES)); break;
+            case SHORT_SIGNATURE: writeAll(file, std::vector<Uint8>(PNG_SIGNATURE, PNG_SIGNATURE + 5)); break;
+        }
+        return file;
+    }
+    TempGameFolder folder{false};
+};
+
+TEST_P(ImageGuard, OnlyPngOfASaneSizeReachesTheDecoder) {
+    const ImageCase& c = GetParam();
+    const std::string file = writeImage(c.kind);
+    int w = -1, h = -1;
+    const char* reason = nullptr;
+    unsigned char* pixels = decodeImageFile(file.c_str(), &w, &h, &reason);
+    if (c.decodes) {
+        ASSERT_NE(pixels, nullptr) << reason;
+        EXPECT_GT(w, 0);
+        EXPECT_GT(h, 0);
+    } else {
+        EXPECT_EQ(pixels, nullptr);
+        EXPECT_EQ(w, 0);
+        EXPECT_EQ(h, 0);
+        ASSERT_NE(reason, nullptr);
+        if (c.reason != nullptr) {
+            EXPECT_STREQ(reason, c.reason);
+        }
+    }
+    stbi_image_free(pixels);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ImageGuard,
+    ::testing::Values(ImageCase{"Png", PNG, true, nullptr},
+                      ImageCase{"Gif", GIF, false, "not a PNG file"},
+                      ImageCase{"Bmp", BMP, false, "not a PNG file"},
+                      ImageCase{"Tga", TGA, false, "not a PNG file"},
+                      ImageCase{"PngTooWide", PNG_TOO_WIDE, false, "image too large"},
+                      ImageCase{"PngTooHigh", PNG_TOO_HIGH, false, "image too large"},
+                      ImageCase{"PngHuge", PNG_HUGE, false, nullptr},  // the library's own limit may speak first
+                      ImageCase{"PngAtTheLimit", PNG_AT_LIMIT, true, nullptr},
+                      ImageCase{"SignatureOnly", SIGNATURE_ONLY, false, nullptr},
+                      ImageCase{"ShortSignature", SHORT_SIGNATURE, false, "not a PNG file"}),
+    [](const ::testing::TestParamInfo<ImageCase>& info) { return std::string(info.param.name); });
+
+// The files the guard refuses are ones the library itself would have decoded.
+TEST(ImageGuardFixtures, RefusedFormatsAreDecodableByTheLibrary) {
+    int w = 0, h = 0, n = 0;
+    unsigned char* gif = stbi_load_from_memory(TINY_GIF.data(), int(TINY_GIF.size()), &w, &h, &n, 4);
+    ASSERT_NE(gif, nullptr) << stbi_failure_reason();
+    EXPECT_EQ(w, 1);
+    stbi_image_free(gif);
+}
+
+// A refused image ends the game exactly as an undecodable one.
+TEST(ImageGuardDeathTest, RefusedImageEndsTheProcessWithStatusOne) {
+    TempGameFolder folder(false);
+    const std::string gif = folder.root + "/title.png";
+    writeAll(gif, TINY_GIF);
+    const std::string huge = folder.root + "/huge.png";
+    writeAll(huge, pngClaiming(folder.root + "/scratch.png", IMAGE_MAX_SIDE * 4, IMAGE_MAX_SIDE * 4));
+    EXPECT_EXIT(
+        {
+            LTexture texture;
+            texture.loadFromFile(gif, nullptr);
+        },
+        ::testing::ExitedWithCode(1), "Loading image failed: not a PNG file");
+    EXPECT_EXIT(
+        {
+            LTexture texture;
+            texture.loadFromFile(huge, nullptr);
+        },
+        ::testing::ExitedWithCode(1), "Loading image failed: image too large");
+}
+
+// ---- Music ----
+
+namespace {
+
+// CRC of Ogg pages (polynomial 0x04C11DB7, not reflected, no final inversion).
+Uint32 oggCrc(const Uint8* p, size_t n) {
+    Uint32 crc = 0;
+    for (size_t i = 0; i < n; i++) {
+        crc ^= Uint32(p[i]) << 24;
+        for (int k = 0; k < 8; k++) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+    }
+    return crc;
+}
+
+size_t oggPageSize(const std::vector<Uint8>& ogg, size_t page) {
+    const size_t segments = ogg[page + 26];
+    size_t size = 27 + segments;
+    for (size_t i = 0; i < segments; i++) size += ogg[page + 27 + i];
+    return size;
+}
+
+void resealOggPage(std::vector<Uint8>& ogg, size_t page) {
+    for (int i = 0; i < 4; i++) ogg[page + 22 + size_t(i)] = 0;
+    const Uint32 crc = oggCrc(ogg.data() + page, oggPageSize(ogg, page));
+    for (int i = 0; i < 4; i++) ogg[page + 22 + size_t(i)] = Uint8(crc >> (8 * i));
+}
+
+size_t lastOggPage(const std::vector<Uint8>& ogg) {
+    for (size_t at = ogg.size() - 4; at > 0; at--)
+        if (memcmp(&ogg[at], "OggS", 4) == 0) return at;
+    return 0;
+}
+
+// The sample rate of the identification header (first page, little-endian at packet offset 12).
+void patchRate(std::vector<Uint8>& ogg, Uint32 rate) {
+    const size_t packet = 27 + ogg[26];
+    for (int i = 0; i < 4; i++) ogg[packet + 12 + size_t(i)] = Uint8(rate >> (8 * i));
+    resealOggPage(ogg, 0);
+}
+
+// The length of the track is the granule position of its last page.
+void patchLength(std::vector<Uint8>& ogg, Uint64 frames) {
+    const size_t page = lastOggPage(ogg);
+    for (int i = 0; i < 8; i++) ogg[page + 6 + size_t(i)] = Uint8(frames >> (8 * i));
+    resealOggPage(ogg, page);
+}
+
+const int TRACK_FRAMES = VA_DEVICE_FREQ;  // one second
+
+}  // namespace
+
+struct MusicCase {
+    const char* name;
+    int channels;
+    Uint32 rate;     // written into the header; 0 keeps the device rate the file was encoded at
+    Uint64 length;   // claimed by the last page; 0 keeps the true length
+    bool loads;
+};
+
+class MusicGuard : public ::testing::TestWithParam<MusicCase> {
+protected:
+    TempGameFolder folder{false};
+};
+
+TEST_P(MusicGuard, HeaderIsCheckedBeforeTheDecode) {
+    const MusicCase& c = GetParam();
+    const std::string file = folder.root + "/track.ogg";
+    ASSERT_TRUE(writeOgg(file, VA_DEVICE_FREQ, c.channels, sineTone(VA_DEVICE_FREQ, c.channels, TRACK_FRAMES, 440, 8000)));
+    std::vector<Uint8> ogg = readAll(file);
+    if (c.rate != 0) patchRate(ogg, c.rate);
+    if (c.length != 0) patchLength(ogg, c.length);
+    writeAll(file, ogg);
+
+    VA_Music_t* music = VA_LoadMusic(file.c_str());
+    ASSERT_NE(music, nullptr);
+    EXPECT_EQ(music->state, VA_MUSIC_STOPPED);
+    if (c.loads) {
+        EXPECT_GT(music->samples, 0);
+        EXPECT_NE(music->output, nullptr);
+    } else {
+        EXPECT_EQ(music->samples, 0);
+        EXPECT_EQ(music->output, nullptr);
+    }
+    VA_DeleteMusic(music);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, MusicGuard,
+    ::testing::Values(MusicCase{"Stereo", 2, 0, 0, true},
+                      MusicCase{"Mono", 1, 0, 0, true},
+                      MusicCase{"ThreeChannels", 3, 0, 0, false},
+                      MusicCase{"LowestRate", 2, VA_MUSIC_MIN_RATE, 0, true},
+                      MusicCase{"RateTooLow", 2, VA_MUSIC_MIN_RATE - 1, 0, false},
+                      MusicCase{"HighestRate", 2, VA_MUSIC_MAX_RATE, 0, true},
+                      MusicCase{"RateTooHigh", 2, VA_MUSIC_MAX_RATE + 1, 0, false},
+                      MusicCase{"LongestTrack", 2, 0, Uint64(VA_DEVICE_FREQ) * VA_MUSIC_MAX_SECONDS, true},
+                      MusicCase{"TooLong", 2, 0, Uint64(VA_DEVICE_FREQ) * VA_MUSIC_MAX_SECONDS + 1, false},
+                      MusicCase{"HoursLong", 2, 0, 0xFFFFFFF0ull, false}),
+    [](const ::testing::TestParamInfo<MusicCase>& info) { return std::string(info.param.name); });
+
+// A track that claims to be shorter than its pages is decoded only to about the length it claims,
+// so what the header promised bounds the memory.
+TEST(MusicGuardLength, DecodeStopsNearTheClaimedLength) {
+    TempGameFolder folder(false);
+    const std::string file = folder.root + "/short.ogg";
+    ASSERT_TRUE(writeOgg(file, VA_DEVICE_FREQ, 2, sineTone(VA_DEVICE_FREQ, 2, 4 * TRACK_FRAMES, 440, 8000)));
+    std::vector<Uint8> ogg = readAll(file);
+    patchLength(ogg, 1000);
+    writeAll(file, ogg);
+
+    VA_Music_t* music = VA_LoadMusic(file.c_str());
+    EXPECT_GT(music->samples, 0);
+    EXPECT_LE(music->samples, 1000 + 4096);  // at most one Vorbis frame beyond
+    VA_DeleteMusic(music);
+}
