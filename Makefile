@@ -61,4 +61,4 @@ fuzz: build
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DBREWQUAKE_FUZZ=ON -DBREWQUAKE_TESTS=OFF -DBREWQUAKE_MEDIA_FROM=$(CURDIR)/$(BUILD)/game/media
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
-	$(SANITIZER_ENV) bash fuzz/run.sh $(FUZZ_BUILD)/fuzz $(FUZZ_SECONDS)
+	$(SANITIZER_ENV) bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)

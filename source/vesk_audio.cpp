@@ -92,11 +92,22 @@ void VA_Init(int freq, SDL_AudioFormat format, int channels) {
 // before anything is decoded: the mixer only converts mono and stereo, and a modded or damaged file
 // that claims hours of sound would otherwise take all memory. The decode stops at the length the
 // file gave, whatever its pages hold.
+//
+// The decoder works in one block of VA_MUSIC_DECODER_BYTES of our own instead of the heap: a damaged
+// setup header can then neither make it ask for gigabytes nor leak what it took (it drops some of
+// its buffers on the floor when it gives up on a setup header).
 static int decodeMusicFile(const char* filename, int* fileChannels, int* fileRate, short** decoded) {
     *decoded = nullptr;
+    stb_vorbis_alloc arena;
+    arena.alloc_buffer_length_in_bytes = VA_MUSIC_DECODER_BYTES;
+    arena.alloc_buffer = static_cast<char*>(malloc(VA_MUSIC_DECODER_BYTES));
+    if (arena.alloc_buffer == nullptr) return 0;
     int error = 0;
-    stb_vorbis* vorbis = stb_vorbis_open_filename(filename, &error, nullptr);
-    if (vorbis == nullptr) return 0;
+    stb_vorbis* vorbis = stb_vorbis_open_filename(filename, &error, &arena);
+    if (vorbis == nullptr) {
+        free(arena.alloc_buffer);
+        return 0;
+    }
 
     const stb_vorbis_info info = stb_vorbis_get_info(vorbis);
     const int channels = info.channels;
@@ -105,6 +116,7 @@ static int decodeMusicFile(const char* filename, int* fileChannels, int* fileRat
     if (channels < 1 || channels > 2 || rate < VA_MUSIC_MIN_RATE || rate > VA_MUSIC_MAX_RATE || length <= 0 ||
         length > rate * VA_MUSIC_MAX_SECONDS || !stb_vorbis_seek_start(vorbis)) {
         stb_vorbis_close(vorbis);
+        free(arena.alloc_buffer);
         return 0;
     }
 
@@ -128,6 +140,7 @@ static int decodeMusicFile(const char* filename, int* fileChannels, int* fileRat
         }
     }
     stb_vorbis_close(vorbis);
+    free(arena.alloc_buffer);
     if (data == nullptr || frames == 0) {
         free(data);
         return 0;
@@ -212,13 +225,42 @@ void VA_DeleteMusic(VA_Music_t* music) {
     delete music;
 }
 
+// False when a chunk that SDL's WAV reader loads whole (fmt, fact, data) claims more bytes than the
+// file holds after it. The reader allocates what a chunk header claims before it reads, so a few
+// damaged bytes would make it ask for gigabytes; such a file is treated as an unreadable one. The
+// walk stops at the data chunk, where the reader stops too, and leaves everything else to the reader.
+static bool wavChunksFit(const char* filename) {
+    SDL_RWops* file = SDL_RWFromFile(filename, "rb");
+    if (file == nullptr) return false;
+    const Sint64 size = SDL_RWsize(file);
+    bool fits = true;
+    Sint64 at = 12;  // "RIFF", its length, "WAVE"
+    Uint8 header[8];
+    while (at + 8 <= size && SDL_RWseek(file, at, RW_SEEK_SET) == at && SDL_RWread(file, header, 8, 1) == 1) {
+        const Sint64 length = Sint64(header[4]) | Sint64(header[5]) << 8 | Sint64(header[6]) << 16 |
+                              Sint64(header[7]) << 24;
+        const bool data = memcmp(header, "data", 4) == 0;
+        if (data || memcmp(header, "fmt ", 4) == 0 || memcmp(header, "fact", 4) == 0) {
+            if (length > size - at - 8) {
+                fits = false;
+                break;
+            }
+        }
+        if (data) break;
+        at += 8 + length + (length & 1);  // chunks are padded to an even length
+    }
+    SDL_RWclose(file);
+    return fits;
+}
+
 VA_Sound_t* VA_LoadSound(const char* filename) {
     VA_Sound_t* sound = new VA_Sound_t{0, nullptr};
 
     SDL_AudioSpec spec;
     Uint8* wav = nullptr;
     Uint32 wavLength = 0;
-    if (SDL_LoadWAV_RW(SDL_RWFromFile(filename, "rb"), 1, &spec, &wav, &wavLength) != nullptr) {
+    if (wavChunksFit(filename) &&
+        SDL_LoadWAV_RW(SDL_RWFromFile(filename, "rb"), 1, &spec, &wav, &wavLength) != nullptr) {
         sound->buffer = convertToDevice(wav, wavLength, spec.format, spec.channels, spec.freq, &sound->length);
         SDL_FreeWAV(wav);
     }

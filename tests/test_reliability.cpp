@@ -5,10 +5,12 @@
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -73,6 +75,10 @@ struct ImageCase {
     bool decodes;
     const char* reason;  // when it does not
 };
+std::ostream& operator<<(std::ostream& os, const ImageCase& c) {
+    return os << c.name;
+}
+
 
 class ImageGuard : public ::testing::TestWithParam<ImageCase> {
 protected:
@@ -226,6 +232,10 @@ struct MusicCase {
     Uint64 length;   // claimed by the last page; 0 keeps the true length
     bool loads;
 };
+std::ostream& operator<<(std::ostream& os, const MusicCase& c) {
+    return os << c.name;
+}
+
 
 class MusicGuard : public ::testing::TestWithParam<MusicCase> {
 protected:
@@ -283,3 +293,112 @@ TEST(MusicGuardLength, DecodeStopsNearTheClaimedLength) {
     EXPECT_LE(music->samples, 1000 + 4096);  // at most one Vorbis frame beyond
     VA_DeleteMusic(music);
 }
+
+// One-byte changes all over the setup header (the decoder's tables, where its known faults live)
+// still give a record. Under LeakSanitizer (`make test-asan`) this also shows that a setup header
+// the decoder gives up on leaks nothing: the fuzzer found that the byte 2182 bytes into this
+// track's setup header, set to 5, made the decoder lose a codebook's lengths.
+TEST(MusicGuardSetup, DamagedSetupHeadersLoadAsRecords) {
+    TempGameFolder folder(false);
+    const std::string file = folder.root + "/track.ogg";
+    ASSERT_TRUE(writeOgg(file, 44100, 2, sineTone(44100, 2, 1000, 550, 3000)));
+    const std::vector<Uint8> ogg = readAll(file);
+    const char setupMark[] = "\x05vorbis";
+    const auto setup = std::search(ogg.begin(), ogg.end(), setupMark, setupMark + 7);
+    ASSERT_NE(setup, ogg.end());
+    const size_t from = size_t(setup - ogg.begin());
+    const size_t to = std::min(ogg.size(), from + 4096);
+    std::vector<size_t> offsets = {from + 2182};
+    for (size_t at = from; at < to; at += 16) offsets.push_back(at);
+    int refused = 0;
+    for (size_t at : offsets) {
+        if (at >= ogg.size()) continue;
+        std::vector<Uint8> damaged = ogg;
+        damaged[at] = damaged[at] == 5 ? 0xFF : 5;
+        writeAll(file, damaged);
+        VA_Music_t* music = VA_LoadMusic(file.c_str());
+        ASSERT_NE(music, nullptr);
+        if (music->samples == 0) refused++;
+        EXPECT_EQ(music->samples == 0, music->output == nullptr) << "byte " << at;
+        VA_DeleteMusic(music);
+    }
+    EXPECT_GT(refused, 0);
+}
+
+// ---- Sounds ----
+
+namespace {
+
+// A 16-bit stereo WAV of 400 frames, with a LIST chunk before its data when asked.
+std::vector<Uint8> wavBytes(const std::string& scratch, bool listChunk) {
+    std::vector<Uint8> samples(400 * 4, 0);
+    for (size_t i = 0; i < samples.size(); i++) samples[i] = Uint8(i * 7);
+    EXPECT_TRUE(writeWav(scratch, VA_DEVICE_FREQ, 2, 16, samples));
+    std::vector<Uint8> wav = readAll(scratch);
+    if (listChunk) {
+        const char* marker = "data";
+        const size_t data = size_t(std::search(wav.begin(), wav.end(), marker, marker + 4) - wav.begin());
+        const std::vector<Uint8> list = {'L', 'I', 'S', 'T', 5, 0, 0, 0, 'I', 'N', 'F', 'O', '!', 0};
+        wav.insert(wav.begin() + long(data), list.begin(), list.end());
+        const Uint32 riff = Uint32(wav.size() - 8);
+        for (int i = 0; i < 4; i++) wav[4 + size_t(i)] = Uint8(riff >> (8 * i));
+    }
+    return wav;
+}
+
+// Sets the length field of the first chunk with this name.
+void patchChunkLength(std::vector<Uint8>& wav, const char* name, Uint32 length) {
+    const size_t at = size_t(std::search(wav.begin() + 12, wav.end(), name, name + 4) - wav.begin());
+    ASSERT_LT(at, wav.size());
+    for (int i = 0; i < 4; i++) wav[at + 4 + size_t(i)] = Uint8(length >> (8 * i));
+}
+
+}  // namespace
+
+struct SoundCase {
+    const char* name;
+    bool listChunk;
+    const char* chunk;  // whose length is changed; null for none
+    Uint32 length;
+    bool loads;
+};
+std::ostream& operator<<(std::ostream& os, const SoundCase& c) {
+    return os << c.name;
+}
+
+
+class SoundGuard : public ::testing::TestWithParam<SoundCase> {
+protected:
+    TempGameFolder folder{false};
+};
+
+// The WAV reader allocates what a chunk claims before reading it: a chunk that claims more than
+// the file holds is refused first (a damaged file found by the fuzzer asked for 2.4 GB).
+TEST_P(SoundGuard, ChunksMustFitInTheFile) {
+    const SoundCase& c = GetParam();
+    const std::string file = folder.root + "/sound.wav";
+    std::vector<Uint8> wav = wavBytes(folder.root + "/scratch.wav", c.listChunk);
+    if (c.chunk != nullptr) patchChunkLength(wav, c.chunk, c.length);
+    writeAll(file, wav);
+
+    VA_Sound_t* sound = VA_LoadSound(file.c_str());
+    ASSERT_NE(sound, nullptr);
+    if (c.loads) {
+        EXPECT_EQ(sound->length, 400u * 4);
+        EXPECT_NE(sound->buffer, nullptr);
+    } else {
+        EXPECT_EQ(sound->length, 0u);
+        EXPECT_EQ(sound->buffer, nullptr);
+    }
+    VA_DeleteSound(sound);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SoundGuard,
+    ::testing::Values(SoundCase{"Plain", false, nullptr, 0, true},
+                      SoundCase{"ListChunkBeforeData", true, nullptr, 0, true},
+                      SoundCase{"DataClaimsGigabytes", false, "data", 0x91919090u, false},
+                      SoundCase{"DataClaimsOneByteTooMany", false, "data", 400 * 4 + 1, false},
+                      SoundCase{"FormatClaimsGigabytes", false, "fmt ", 0xFFFFFFF0u, false},
+                      SoundCase{"ListClaimsGigabytes", true, "LIST", 0x7FFFFFF0u, false}),
+    [](const ::testing::TestParamInfo<SoundCase>& info) { return std::string(info.param.name); });
