@@ -186,8 +186,6 @@ const int VA_SOUND_VOLUME = 64;        // of SDL_MIX_MAXVOLUME: sounds mix in at
 const int VA_MUSIC_MIN_RATE = 8000;
 const int VA_MUSIC_MAX_RATE = 192000;
 const int VA_MUSIC_MAX_SECONDS = 600;
-// Memory the Vorbis decoder works in (its tables for a file, about 200 kB for our tracks).
-const int VA_MUSIC_DECODER_BYTES = 2 * 1024 * 1024;
 
 
 // ---- Player ---------------------------------------------------------------------------------

@@ -15,6 +15,25 @@ LTexture::~LTexture() {
     free();
 }
 
+// True when the chunks of the PNG file (length, type, data, CRC) each fit in the file, up to the
+// closing IEND. The decoder grows its buffer to what an image-data chunk claims before it reads it,
+// so one damaged length would make it ask for gigabytes.
+static bool pngChunksFit(FILE* file) {
+    if (fseek(file, 0, SEEK_END) != 0) return false;
+    const long size = ftell(file);
+    long at = PNG_SIGNATURE_BYTES;
+    unsigned char header[8];
+    while (size >= 12 && at <= size - 12) {
+        if (fseek(file, at, SEEK_SET) != 0 || fread(header, 1, sizeof header, file) != sizeof header) return false;
+        const unsigned long length = (unsigned long)header[0] << 24 | (unsigned long)header[1] << 16 |
+                                     (unsigned long)header[2] << 8 | header[3];
+        if (length > (unsigned long)(size - at - 12)) return false;
+        if (memcmp(header + 4, "IEND", 4) == 0) return true;
+        at += 12 + long(length);
+    }
+    return false;
+}
+
 unsigned char* decodeImageFile(const char* path, int* width, int* height, const char** reason) {
     *width = 0;
     *height = 0;
@@ -31,6 +50,8 @@ unsigned char* decodeImageFile(const char* path, int* width, int* height, const 
     if (fread(signature, 1, sizeof signature, file) != sizeof signature ||
         memcmp(signature, PNG_SIGNATURE, sizeof signature) != 0 || fseek(file, 0, SEEK_SET) != 0) {
         *reason = "not a PNG file";
+    } else if (!pngChunksFit(file) || fseek(file, 0, SEEK_SET) != 0) {
+        *reason = "truncated PNG";
     } else if (!stbi_info_from_file(file, &w, &h, &channelsInFile)) {
         *reason = stbi_failure_reason();
     } else if (w <= 0 || h <= 0 || w > IMAGE_MAX_SIDE || h > IMAGE_MAX_SIDE) {

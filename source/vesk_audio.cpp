@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 // The library libstb holds the decoder; this gives its declarations only.
 #define STB_VORBIS_HEADER_ONLY
@@ -87,27 +88,80 @@ void VA_Init(int freq, SDL_AudioFormat format, int channels) {
     if (VA_device != 0) SDL_PauseAudioDevice(VA_device, 0);
 }
 
+static Uint32 readLE32(const Uint8* p) {
+    return Uint32(p[0]) | Uint32(p[1]) << 8 | Uint32(p[2]) << 16 | Uint32(p[3]) << 24;
+}
+
+// True when every length in the Vorbis comment header fits in that header. The decoder allocates
+// the vendor string and the comment table from these 32-bit fields before it checks them against
+// the packet, so a damaged file could make it allocate gigabytes, or overflow the size of the table
+// and write past it. The comment header is the packet that starts the second Ogg page, as the
+// decoder expects; it may run on over later pages.
+static bool vorbisCommentsFit(const char* filename) {
+    FILE* file = fopen(filename, "rb");
+    if (file == nullptr) return false;
+    std::vector<Uint8> packet;
+    bool complete = false;
+    for (int page = 0; !complete; page++) {
+        Uint8 header[27];
+        Uint8 segments[255];
+        if (fread(header, 1, sizeof header, file) != sizeof header || memcmp(header, "OggS", 4) != 0) break;
+        const int count = header[26];
+        if (fread(segments, 1, count, file) != size_t(count)) break;
+        if (page == 0) {  // the identification header
+            long body = 0;
+            for (int i = 0; i < count; i++) body += segments[i];
+            if (fseek(file, body, SEEK_CUR) != 0) break;
+            continue;
+        }
+        int i = 0;
+        for (; i < count; i++) {
+            const size_t at = packet.size();
+            packet.resize(at + segments[i]);
+            if (fread(packet.data() + at, 1, segments[i], file) != segments[i]) break;
+            if (segments[i] < 255) {  // a segment shorter than 255 bytes ends the packet
+                complete = true;
+                break;
+            }
+        }
+        if (!complete && i < count) break;  // the file ended inside the page
+    }
+    fclose(file);
+    if (!complete) return false;
+
+    // "\x03vorbis", the vendor string, the number of comments, then each comment; each string is
+    // preceded by its length.
+    const size_t size = packet.size();
+    size_t at = 7;
+    if (size < at + 4 || packet[0] != 3 || memcmp(&packet[1], "vorbis", 6) != 0) return false;
+    const Uint32 vendor = readLE32(&packet[at]);
+    at += 4;
+    if (vendor > size - at || size - at - vendor < 4) return false;
+    at += vendor;
+    const Uint32 comments = readLE32(&packet[at]);
+    at += 4;
+    if (comments > (size - at) / 4) return false;
+    for (Uint32 c = 0; c < comments; c++) {
+        if (size - at < 4) return false;
+        const Uint32 length = readLE32(&packet[at]);
+        at += 4;
+        if (length > size - at) return false;
+        at += length;
+    }
+    return true;
+}
+
 // Decodes a whole Ogg Vorbis file into interleaved 16-bit samples (malloc'd, *decoded) and returns
 // the number of frames, or 0 with *decoded null for a file that is refused. The header is checked
 // before anything is decoded: the mixer only converts mono and stereo, and a modded or damaged file
 // that claims hours of sound would otherwise take all memory. The decode stops at the length the
 // file gave, whatever its pages hold.
-//
-// The decoder works in one block of VA_MUSIC_DECODER_BYTES of our own instead of the heap: a damaged
-// setup header can then neither make it ask for gigabytes nor leak what it took (it drops some of
-// its buffers on the floor when it gives up on a setup header).
 static int decodeMusicFile(const char* filename, int* fileChannels, int* fileRate, short** decoded) {
     *decoded = nullptr;
-    stb_vorbis_alloc arena;
-    arena.alloc_buffer_length_in_bytes = VA_MUSIC_DECODER_BYTES;
-    arena.alloc_buffer = static_cast<char*>(malloc(VA_MUSIC_DECODER_BYTES));
-    if (arena.alloc_buffer == nullptr) return 0;
+    if (!vorbisCommentsFit(filename)) return 0;
     int error = 0;
-    stb_vorbis* vorbis = stb_vorbis_open_filename(filename, &error, &arena);
-    if (vorbis == nullptr) {
-        free(arena.alloc_buffer);
-        return 0;
-    }
+    stb_vorbis* vorbis = stb_vorbis_open_filename(filename, &error, nullptr);
+    if (vorbis == nullptr) return 0;
 
     const stb_vorbis_info info = stb_vorbis_get_info(vorbis);
     const int channels = info.channels;
@@ -116,7 +170,6 @@ static int decodeMusicFile(const char* filename, int* fileChannels, int* fileRat
     if (channels < 1 || channels > 2 || rate < VA_MUSIC_MIN_RATE || rate > VA_MUSIC_MAX_RATE || length <= 0 ||
         length > rate * VA_MUSIC_MAX_SECONDS || !stb_vorbis_seek_start(vorbis)) {
         stb_vorbis_close(vorbis);
-        free(arena.alloc_buffer);
         return 0;
     }
 
@@ -140,7 +193,6 @@ static int decodeMusicFile(const char* filename, int* fileChannels, int* fileRat
         }
     }
     stb_vorbis_close(vorbis);
-    free(arena.alloc_buffer);
     if (data == nullptr || frames == 0) {
         free(data);
         return 0;
@@ -234,8 +286,9 @@ static bool wavChunksFit(const char* filename) {
     if (file == nullptr) return false;
     const Sint64 size = SDL_RWsize(file);
     bool fits = true;
-    Sint64 at = 12;  // "RIFF", its length, "WAVE"
     Uint8 header[8];
+    // Chunks follow "RIFF", its length and "WAVE"; the reader also takes a file that starts at "WAVE".
+    Sint64 at = SDL_RWread(file, header, 4, 1) == 1 && memcmp(header, "WAVE", 4) == 0 ? 4 : 12;
     while (at + 8 <= size && SDL_RWseek(file, at, RW_SEEK_SET) == at && SDL_RWread(file, header, 8, 1) == 1) {
         const Sint64 length = Sint64(header[4]) | Sint64(header[5]) << 8 | Sint64(header[6]) << 16 |
                               Sint64(header[7]) << 24;

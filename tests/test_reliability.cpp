@@ -67,7 +67,10 @@ const std::vector<Uint8> TINY_GIF = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0
 
 // ---- Images ----
 
-enum ImageFile { PNG, GIF, BMP, TGA, PNG_TOO_WIDE, PNG_TOO_HIGH, PNG_HUGE, PNG_AT_LIMIT, SIGNATURE_ONLY, SHORT_SIGNATURE };
+enum ImageFile {
+    PNG, GIF, BMP, TGA, PNG_TOO_WIDE, PNG_TOO_HIGH, PNG_HUGE, PNG_AT_LIMIT, SIGNATURE_ONLY, SHORT_SIGNATURE,
+    PNG_TRUNCATED, PNG_WITHOUT_END, PNG_DATA_CLAIMS_GIGABYTES
+};
 
 struct ImageCase {
     const char* name;
@@ -102,6 +105,21 @@ protected:
             }
             case SIGNATURE_ONLY: writeAll(file, std::vector<Uint8>(PNG_SIGNATURE, PNG_SIGNATURE + PNG_SIGNATURE_BYTES)); break;
             case SHORT_SIGNATURE: writeAll(file, std::vector<Uint8>(PNG_SIGNATURE, PNG_SIGNATURE + 5)); break;
+            case PNG_TRUNCATED:
+            case PNG_WITHOUT_END:
+            case PNG_DATA_CLAIMS_GIGABYTES: {
+                EXPECT_TRUE(writePng(scratch, 4, 4, rgba));
+                std::vector<Uint8> png = readAll(scratch);
+                if (kind == PNG_TRUNCATED) png.resize(png.size() - 20);
+                if (kind == PNG_WITHOUT_END) png.resize(png.size() - 12);  // IEND is the last 12 bytes
+                if (kind == PNG_DATA_CLAIMS_GIGABYTES) {
+                    const char* idat = "IDAT";
+                    const size_t at = size_t(std::search(png.begin(), png.end(), idat, idat + 4) - png.begin());
+                    putBE32(png, at - 4, 0x7FFFFFF0u);
+                }
+                writeAll(file, png);
+                break;
+            }
         }
         return file;
     }
@@ -141,7 +159,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ImageCase{"PngHuge", PNG_HUGE, false, nullptr},  // the library's own limit may speak first
                       ImageCase{"PngAtTheLimit", PNG_AT_LIMIT, true, nullptr},
                       ImageCase{"SignatureOnly", SIGNATURE_ONLY, false, nullptr},
-                      ImageCase{"ShortSignature", SHORT_SIGNATURE, false, "not a PNG file"}),
+                      ImageCase{"ShortSignature", SHORT_SIGNATURE, false, "not a PNG file"},
+                      ImageCase{"Truncated", PNG_TRUNCATED, false, "truncated PNG"},
+                      ImageCase{"WithoutEnd", PNG_WITHOUT_END, false, "truncated PNG"},
+                      ImageCase{"DataClaimsGigabytes", PNG_DATA_CLAIMS_GIGABYTES, false, "truncated PNG"}),
     [](const ::testing::TestParamInfo<ImageCase>& info) { return std::string(info.param.name); });
 
 // The files the guard refuses are ones the library itself would have decoded.
@@ -221,6 +242,29 @@ void patchLength(std::vector<Uint8>& ogg, Uint64 frames) {
     resealOggPage(ogg, page);
 }
 
+// The comment header: the packet at the start of the second page. Its fields are the vendor
+// length at offset 7, then the vendor string, the number of comments, and each comment's length.
+enum CommentDamage { NO_DAMAGE, VENDOR_GIGABYTES, VENDOR_PAST_PACKET, COUNT_OVERFLOWS_TABLE, COMMENT_GIGABYTES };
+
+void damageComments(std::vector<Uint8>& ogg, CommentDamage damage) {
+    if (damage == NO_DAMAGE) return;
+    const size_t page = oggPageSize(ogg, 0);
+    const size_t packet = page + 27 + ogg[page + 26];
+    auto field = [&](size_t at) { return &ogg[packet + at]; };
+    auto put = [](Uint8* p, Uint32 v) {
+        for (int i = 0; i < 4; i++) p[i] = Uint8(v >> (8 * i));
+    };
+    const Uint32 vendor = Uint32(field(7)[0]) | Uint32(field(7)[1]) << 8;  // a short string
+    switch (damage) {
+        case VENDOR_GIGABYTES: put(field(7), 0x7FFFFFFFu); break;
+        case VENDOR_PAST_PACKET: put(field(7), vendor + ogg[page + 27]); break;
+        case COUNT_OVERFLOWS_TABLE: put(field(11 + vendor), 0x20000001u); break;  // 8 bytes a pointer
+        case COMMENT_GIGABYTES: put(field(15 + vendor), 0xFFFFFFFFu); break;
+        case NO_DAMAGE: break;
+    }
+    resealOggPage(ogg, page);
+}
+
 const int TRACK_FRAMES = VA_DEVICE_FREQ;  // one second
 
 }  // namespace
@@ -230,6 +274,8 @@ struct MusicCase {
     int channels;
     Uint32 rate;     // written into the header; 0 keeps the device rate the file was encoded at
     Uint64 length;   // claimed by the last page; 0 keeps the true length
+    CommentDamage comments;
+    bool longComments;  // two comments of 70000 bytes, so the comment header runs over three pages
     bool loads;
 };
 std::ostream& operator<<(std::ostream& os, const MusicCase& c) {
@@ -245,10 +291,14 @@ protected:
 TEST_P(MusicGuard, HeaderIsCheckedBeforeTheDecode) {
     const MusicCase& c = GetParam();
     const std::string file = folder.root + "/track.ogg";
-    ASSERT_TRUE(writeOgg(file, VA_DEVICE_FREQ, c.channels, sineTone(VA_DEVICE_FREQ, c.channels, TRACK_FRAMES, 440, 8000)));
+    std::vector<std::string> comments = {"TITLE=Brewquake"};
+    if (c.longComments) comments = {"A=" + std::string(70000, 'a'), "B=" + std::string(70000, 'b')};
+    ASSERT_TRUE(writeOgg(file, VA_DEVICE_FREQ, c.channels,
+                         sineTone(VA_DEVICE_FREQ, c.channels, TRACK_FRAMES, 440, 8000), comments));
     std::vector<Uint8> ogg = readAll(file);
     if (c.rate != 0) patchRate(ogg, c.rate);
     if (c.length != 0) patchLength(ogg, c.length);
+    damageComments(ogg, c.comments);
     writeAll(file, ogg);
 
     VA_Music_t* music = VA_LoadMusic(file.c_str());
@@ -266,16 +316,23 @@ TEST_P(MusicGuard, HeaderIsCheckedBeforeTheDecode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, MusicGuard,
-    ::testing::Values(MusicCase{"Stereo", 2, 0, 0, true},
-                      MusicCase{"Mono", 1, 0, 0, true},
-                      MusicCase{"ThreeChannels", 3, 0, 0, false},
-                      MusicCase{"LowestRate", 2, VA_MUSIC_MIN_RATE, 0, true},
-                      MusicCase{"RateTooLow", 2, VA_MUSIC_MIN_RATE - 1, 0, false},
-                      MusicCase{"HighestRate", 2, VA_MUSIC_MAX_RATE, 0, true},
-                      MusicCase{"RateTooHigh", 2, VA_MUSIC_MAX_RATE + 1, 0, false},
-                      MusicCase{"LongestTrack", 2, 0, Uint64(VA_DEVICE_FREQ) * VA_MUSIC_MAX_SECONDS, true},
-                      MusicCase{"TooLong", 2, 0, Uint64(VA_DEVICE_FREQ) * VA_MUSIC_MAX_SECONDS + 1, false},
-                      MusicCase{"HoursLong", 2, 0, 0xFFFFFFF0ull, false}),
+    ::testing::Values(
+        MusicCase{"Stereo", 2, 0, 0, NO_DAMAGE, false, true},
+        MusicCase{"Mono", 1, 0, 0, NO_DAMAGE, false, true},
+        MusicCase{"ThreeChannels", 3, 0, 0, NO_DAMAGE, false, false},
+        MusicCase{"LowestRate", 2, VA_MUSIC_MIN_RATE, 0, NO_DAMAGE, false, true},
+        MusicCase{"RateTooLow", 2, VA_MUSIC_MIN_RATE - 1, 0, NO_DAMAGE, false, false},
+        MusicCase{"HighestRate", 2, VA_MUSIC_MAX_RATE, 0, NO_DAMAGE, false, true},
+        MusicCase{"RateTooHigh", 2, VA_MUSIC_MAX_RATE + 1, 0, NO_DAMAGE, false, false},
+        MusicCase{"LongestTrack", 2, 0, Uint64(VA_DEVICE_FREQ) * VA_MUSIC_MAX_SECONDS, NO_DAMAGE, false, true},
+        MusicCase{"TooLong", 2, 0, Uint64(VA_DEVICE_FREQ) * VA_MUSIC_MAX_SECONDS + 1, NO_DAMAGE, false, false},
+        MusicCase{"HoursLong", 2, 0, 0xFFFFFFF0ull, NO_DAMAGE, false, false},
+        MusicCase{"CommentsOverSeveralPages", 2, 0, 0, NO_DAMAGE, true, true},
+        MusicCase{"VendorClaimsGigabytes", 2, 0, 0, VENDOR_GIGABYTES, false, false},
+        MusicCase{"VendorRunsPastThePacket", 2, 0, 0, VENDOR_PAST_PACKET, false, false},
+        MusicCase{"CommentCountOverflowsTheTable", 2, 0, 0, COUNT_OVERFLOWS_TABLE, false, false},
+        MusicCase{"CommentClaimsGigabytes", 2, 0, 0, COMMENT_GIGABYTES, false, false},
+        MusicCase{"LongCommentClaimsGigabytes", 2, 0, 0, COMMENT_GIGABYTES, true, false}),
     [](const ::testing::TestParamInfo<MusicCase>& info) { return std::string(info.param.name); });
 
 // A track that claims to be shorter than its pages is decoded only to about the length it claims,
@@ -295,9 +352,9 @@ TEST(MusicGuardLength, DecodeStopsNearTheClaimedLength) {
 }
 
 // One-byte changes all over the setup header (the decoder's tables, where its known faults live)
-// still give a record. Under LeakSanitizer (`make test-asan`) this also shows that a setup header
-// the decoder gives up on leaks nothing: the fuzzer found that the byte 2182 bytes into this
-// track's setup header, set to 5, made the decoder lose a codebook's lengths.
+// still give a record, silent or not, and never a crash. Among them is the byte the fuzzer found,
+// 2182 bytes into this track's setup header: set to 5, it makes the decoder give up on the header
+// and lose a codebook's lengths, a leak inside the decoder that the sanitized build lists as known.
 TEST(MusicGuardSetup, DamagedSetupHeadersLoadAsRecords) {
     TempGameFolder folder(false);
     const std::string file = folder.root + "/track.ogg";
@@ -329,8 +386,9 @@ TEST(MusicGuardSetup, DamagedSetupHeadersLoadAsRecords) {
 
 namespace {
 
-// A 16-bit stereo WAV of 400 frames, with a LIST chunk before its data when asked.
-std::vector<Uint8> wavBytes(const std::string& scratch, bool listChunk) {
+// A 16-bit stereo WAV of 400 frames, with a LIST chunk before its data when asked, or without its
+// RIFF header (starting at "WAVE", which the reader takes too).
+std::vector<Uint8> wavBytes(const std::string& scratch, bool listChunk, bool riffHeader) {
     std::vector<Uint8> samples(400 * 4, 0);
     for (size_t i = 0; i < samples.size(); i++) samples[i] = Uint8(i * 7);
     EXPECT_TRUE(writeWav(scratch, VA_DEVICE_FREQ, 2, 16, samples));
@@ -343,12 +401,13 @@ std::vector<Uint8> wavBytes(const std::string& scratch, bool listChunk) {
         const Uint32 riff = Uint32(wav.size() - 8);
         for (int i = 0; i < 4; i++) wav[4 + size_t(i)] = Uint8(riff >> (8 * i));
     }
+    if (!riffHeader) wav.erase(wav.begin(), wav.begin() + 8);
     return wav;
 }
 
 // Sets the length field of the first chunk with this name.
 void patchChunkLength(std::vector<Uint8>& wav, const char* name, Uint32 length) {
-    const size_t at = size_t(std::search(wav.begin() + 12, wav.end(), name, name + 4) - wav.begin());
+    const size_t at = size_t(std::search(wav.begin() + 4, wav.end(), name, name + 4) - wav.begin());
     ASSERT_LT(at, wav.size());
     for (int i = 0; i < 4; i++) wav[at + 4 + size_t(i)] = Uint8(length >> (8 * i));
 }
@@ -358,6 +417,7 @@ void patchChunkLength(std::vector<Uint8>& wav, const char* name, Uint32 length) 
 struct SoundCase {
     const char* name;
     bool listChunk;
+    bool riffHeader;
     const char* chunk;  // whose length is changed; null for none
     Uint32 length;
     bool loads;
@@ -377,7 +437,7 @@ protected:
 TEST_P(SoundGuard, ChunksMustFitInTheFile) {
     const SoundCase& c = GetParam();
     const std::string file = folder.root + "/sound.wav";
-    std::vector<Uint8> wav = wavBytes(folder.root + "/scratch.wav", c.listChunk);
+    std::vector<Uint8> wav = wavBytes(folder.root + "/scratch.wav", c.listChunk, c.riffHeader);
     if (c.chunk != nullptr) patchChunkLength(wav, c.chunk, c.length);
     writeAll(file, wav);
 
@@ -395,10 +455,12 @@ TEST_P(SoundGuard, ChunksMustFitInTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, SoundGuard,
-    ::testing::Values(SoundCase{"Plain", false, nullptr, 0, true},
-                      SoundCase{"ListChunkBeforeData", true, nullptr, 0, true},
-                      SoundCase{"DataClaimsGigabytes", false, "data", 0x91919090u, false},
-                      SoundCase{"DataClaimsOneByteTooMany", false, "data", 400 * 4 + 1, false},
-                      SoundCase{"FormatClaimsGigabytes", false, "fmt ", 0xFFFFFFF0u, false},
-                      SoundCase{"ListClaimsGigabytes", true, "LIST", 0x7FFFFFF0u, false}),
+    ::testing::Values(SoundCase{"Plain", false, true, nullptr, 0, true},
+                      SoundCase{"ListChunkBeforeData", true, true, nullptr, 0, true},
+                      SoundCase{"NoRiffHeader", false, false, nullptr, 0, true},
+                      SoundCase{"DataClaimsGigabytes", false, true, "data", 0x91919090u, false},
+                      SoundCase{"DataClaimsOneByteTooMany", false, true, "data", 400 * 4 + 1, false},
+                      SoundCase{"FormatClaimsGigabytes", false, true, "fmt ", 0xFFFFFFF0u, false},
+                      SoundCase{"ListClaimsGigabytes", true, true, "LIST", 0x7FFFFFF0u, false},
+                      SoundCase{"NoRiffHeaderDataClaimsGigabytes", false, false, "data", 0xFEFF0000u, false}),
     [](const ::testing::TestParamInfo<SoundCase>& info) { return std::string(info.param.name); });
