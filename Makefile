@@ -11,7 +11,9 @@ TSAN_BUILD ?= build-tsan
 BENCH_BUILD ?= build-bench
 
 # The whole test suite again under AddressSanitizer and UndefinedBehaviorSanitizer, with the media
-# of the normal build; and the fuzz harnesses, each run for FUZZ_SECONDS.
+# of the normal build; and the fuzz harnesses, each run for FUZZ_SECONDS. The sanitized build also
+# stops at an implicit conversion that changes a signed value (an int stored into a Sint16 that
+# cannot hold it): the 8- and 16-bit wrap-arounds of play must happen in unsigned types.
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
@@ -53,7 +55,8 @@ bench: deps
 
 test-asan: build
 	CC=clang CXX=clang++ cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-		-DBREWQUAKE_SANITIZE=address,undefined -DBREWQUAKE_MEDIA_FROM=$(CURDIR)/$(BUILD)/game/media
+		-DBREWQUAKE_SANITIZE=address,undefined,implicit-signed-integer-truncation \
+		-DBREWQUAKE_MEDIA_FROM=$(CURDIR)/$(BUILD)/game/media
 	$(SANITIZER_ENV) cmake --build $(ASAN_BUILD) -j $(JOBS)
 	$(SANITIZER_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 

@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     ok &= writeWav((root / "wav/mono16_22050.wav").string(), 22050, 1, 16, bytes16(sineTone(22050, 1, 200, 220, 20000)));
     ok &= writeWav((root / "wav/stereo8_44100.wav").string(), 44100, 2, 8, bytes8(sineTone(44100, 2, 150, 880, 5000)));
 
-    ok &= writeOgg((root / "ogg/stereo_48000.ogg").string(), 48000, 2, sineTone(48000, 2, 4800, 440, 9000));
+    ok &= writeOgg((root / "ogg/stereo_48000.ogg").string(), 48000, 2, sineTone(48000, 2, 2400, 440, 9000));
     ok &= writeOgg((root / "ogg/mono_22050.ogg").string(), 22050, 1, sineTone(22050, 1, 2205, 330, 12000));
     ok &= writeOgg((root / "ogg/stereo_44100.ogg").string(), 44100, 2, sineTone(44100, 2, 1000, 550, 3000));
 

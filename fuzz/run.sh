@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs every fuzz harness for a bounded time, all at once, each from its seed corpus: the files
-# fuzz_make_seeds writes plus the game's own built media of that kind. A crash, leak, sanitizer
+# fuzz_make_seeds writes, the game's own built media of that kind and the inputs of fuzz/known. A crash, leak, sanitizer
 # report, timeout or memory blow-up fails the run; its input is kept under <build>/artifacts.
 # Usage: fuzz/run.sh <fuzz build dir> <seconds per harness>
 set -uo pipefail
@@ -33,6 +33,8 @@ for h in "${harnesses[@]}"; do
   corpus=$work/corpus/$name
   mkdir -p "$corpus" "$work/seeds/$kind"
   [ "$mediakind" != "-" ] && [ -d "$media/$mediakind" ] && cp -f "$media/$mediakind"/* "$work/seeds/$kind/" 2>/dev/null
+  # Inputs that once crashed or exhausted a harness are run again first.
+  [ -d "$here/known/$kind" ] && cp -f "$here/known/$kind"/* "$work/seeds/$kind/"
   opts=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1
         -artifact_prefix="$build/artifacts/$name-")
   [ "$dict" != "-" ] && opts+=(-dict="$here/$dict")
