@@ -17,6 +17,9 @@ BENCH_BUILD ?= build-bench
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
+# The system libraries have no frame pointers: the tests unwind the slow way, so that a leak inside
+# one still shows who called it.
+ASAN_TEST_OPTIONS = detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:fast_unwind_on_malloc=0
 SANITIZER_ENV = ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1" \
 	UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
 	LSAN_OPTIONS="print_suppressions=0:suppressions=$(CURDIR)/tests/lsan.supp"
@@ -58,7 +61,7 @@ test-asan: build
 		-DBREWQUAKE_SANITIZE=address,undefined,implicit-signed-integer-truncation \
 		-DBREWQUAKE_MEDIA_FROM=$(CURDIR)/$(BUILD)/game/media
 	$(SANITIZER_ENV) cmake --build $(ASAN_BUILD) -j $(JOBS)
-	$(SANITIZER_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+	$(SANITIZER_ENV) ASAN_OPTIONS="$(ASAN_TEST_OPTIONS)" ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
 fuzz: build
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
