@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "alloc_hook.h"
 #include "support/audio_fixtures.h"
 #include "vesk_audio.h"
 
@@ -66,12 +67,16 @@ void BM_CallbackMusicAndFiveSounds(benchmark::State& state) {
         VA_PlaySound(sounds.back(), -1);
     }
     std::vector<Uint8> stream(static_cast<size_t>(BUFFER_BYTES));
+    std::size_t allocations = 0;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
+        AllocationScope heap;
         audioCallback(nullptr, stream.data(), BUFFER_BYTES);
+        allocations += heap.count();
         benchmark::DoNotOptimize(stream.data());
         benchmark::ClobberMemory();
     }
+    state.counters["allocs_per_callback"] = benchmark::Counter(double(allocations), benchmark::Counter::kAvgIterations);
     // Wall time of one callback over the time its buffer lasts (the console shows 1.5m for 0.0015).
     state.counters["buffer_share"] = secondsSince(start) / double(state.iterations()) / BUFFER_SECONDS;
     for (int k = 0; k < VA_MAX_CHANNELS; k++)

@@ -115,8 +115,36 @@ const Uint8 TOTAL_TEXTURE = 15;
 const Uint8 TOTAL_SCORE_DATA = 3;
 const Uint16 TOTAL_DEMO_DATA = 2000;
 
+// ---- Game reset -----------------------------------------------------------------------------
+// The reset's tables take pi as 3.14, not its exact value: play and the title motion depend on it.
+const double TABLE_PI = 3.14;
+const double HALF_TURN_DEGREES = 180.0;
+const Uint16 SIN_TABLE_LENGTH = 360;    // mSin: one entry per degree
+const Uint16 STAGE_PATH_LENGTH = 200;   // mStagePath: steps of the stage announcement's path
+const double STAGE_PATH_AMPLITUDE = 32.0;
+const double STAGE_PATH_OFFSET = 8.0;
+
 // ---- Frame loop -----------------------------------------------------------------------------
 const Uint8 TICKS_SPEED = 15;  // milliseconds of one logic tick
+
+// A present that returns within FRAME_PACING_MIN_MS (ms) was not held by any display; the loop
+// then waits out the rest of a 60 Hz frame of FRAME_PACING_FRAME_MS since the previous present.
+const Uint32 FRAME_PACING_MIN_MS = 2;
+const Uint32 FRAME_PACING_FRAME_MS = 16;
+
+// ---- Platform -------------------------------------------------------------------------------
+const Uint32 TITLE_SURFACE_WIDTH = 512;   // the tiled title background, twice the screen
+const Uint32 TITLE_SURFACE_HEIGHT = 384;
+const Uint8 TITLE_TILE_SIZE = 64;  // the title background's tile, also the diagonal scroll's wrap
+const Uint8 TITLE_SURFACE_COLOR_R = 67;  // shows between the tiles of the title background
+const Uint8 TITLE_SURFACE_COLOR_G = 67;
+const Uint8 TITLE_SURFACE_COLOR_B = 79;
+
+// Display settings of config.bin: window scales run from WINDOW_SIZE_MIN to WINDOW_SIZE_MAX.
+const Uint8 WINDOW_SIZE_MIN = 1;
+const Uint8 WINDOW_SIZE_MAX = 4;
+const Uint8 DEFAULT_WINDOW_SIZE = 3;  // VIEW_WIDTH x VIEW_HEIGHT
+const Uint32 DEFAULT_FULLSCREEN_MODE = 0;  // windowed
 
 // ---- Play objects ---------------------------------------------------------------------------
 const Uint8 NO_KIND = 0;
@@ -359,6 +387,126 @@ const Sint32 HISCORE_NUMBER_Y = 178;
 
 const Sint16 JOYSTICK_DEAD_ZONE = 8000;
 
+// The first controller: stick axes and the buttons of the fixed bindings. Button 1 both accepts
+// (menus, leaving the demo) and fires to the right (play).
+const int JOYSTICK_AXIS_X = 0;
+const int JOYSTICK_AXIS_Y = 1;
+const int JOYSTICK_BUTTON_CANCEL = 0;
+const int JOYSTICK_BUTTON_ACCEPT = 1;
+const int JOYSTICK_BUTTON_FIRE_RIGHT = 1;
+const int JOYSTICK_BUTTON_FIRE_LEFT = 2;
+const int JOYSTICK_BUTTON_FIRE_UP = 3;
+const int JOYSTICK_BUTTON_PAUSE = 6;
+const int JOYSTICK_BUTTON_UP = 11;
+const int JOYSTICK_BUTTON_DOWN = 12;
+const int JOYSTICK_BUTTON_LEFT = 13;
+const int JOYSTICK_BUTTON_RIGHT = 14;
+
+// Shots leave from the player's centre row, this many pixels left of its centre column.
+const int BULLET_ORIGIN_OFFSET_X = 4;
+
+// Children of a split balloon start upwards at this speed (pixels per tick).
+const float BALLOON_SPLIT_VELY = -2.5f;
+
+// The menace threshold is BASE + STEP per STAGE_SCORE_STEP points, in 8 bits. A new large balloon
+// starts above the field, centred on the player, and drifts right when the player's centre is at
+// or left of the last left column.
+const Uint8 MENACE_THRESHOLD_BASE = 7;
+const Uint8 MENACE_THRESHOLD_STEP = 4;
+const int NEW_BALLOON_Y = -29;
+const Uint16 NEW_BALLOON_CREATION_COUNTER = 400;  // ticks of its creation phase
+const int NEW_BALLOON_LAST_LEFT_COLUMN = 127;
+
+// Item drops: luck is rand() % ITEM_DROP_LUCK_RANGE, then the class is rand() % ITEM_DROP_CHOICES.
+const int ITEM_DROP_LUCK_RANGE = 99;
+const int ITEM_DROP_CHOICES = 6;
+
+// Points of the three point items, added without the multiplier.
+const int ITEM_POINTS_1_SCORE = 1000;
+const int ITEM_POINTS_2_SCORE = 2500;
+const int ITEM_POINTS_3_SCORE = 5000;
+
+// A points pop-up rises this many pixels, then stays for the timer (ticks) before switching off.
+const int POINTS_SPRITE_RISE = 15;
+const Uint16 POINTS_SPRITE_TIMER = 100;
+
+// The lost coffee cup and the dead player's body are thrown up and fall out below the screen.
+const int THROWN_COFFEE_SIZE = 16;
+const SDL_Rect THROWN_COFFEE_CLIP = {80, 16, 16, 16};  // second picture of the coffee item
+const int THROWN_VELX_CHOICES = 5;                     // sideways speed: rand() % choices steps
+const float THROWN_VELX_STEP = 0.5f;
+const float THROWN_VELX_MIN = -1.0f;
+const float THROWN_VELY = -4.0f;                 // pixels per tick, upwards
+const float THROWN_GRAVITY = 0.2f;               // pixels per tick per tick
+const float THROWN_COFFEE_DEST_TICKS = 50.0f;    // the cup aims this many ticks of drift away
+const int THROWN_DEST_Y = 193;                   // one row below the screen
+const Uint16 THROWN_ENABLED_TIMER = 1;           // ticks a thrown sprite waits on arrival
+const int DEATH_BODY_SIZE = 24;
+const float THROWN_PLAYER_VELX = 2.0f;
+const float THROWN_PLAYER_VELY = -5.0f;
+const Uint16 DEATH_BODY_FRAME_TICKS = 5;  // the body flips between its two pictures this often
+
+// The death: balloons halt for a few ticks, the screen shakes, then the game stands still.
+const Uint16 DEATH_BALLOON_STOP = 10;  // ticks
+const Uint32 DEATH_PAUSE_MS = 500;
+// Death counter values at which a bubble sound plays.
+const Uint16 DEATH_BUBBLE_TICKS[] = {250, 200, 180, 120, 60};
+const int DEATH_BUBBLE_SOUNDS = 4;
+
+// Closing blinds at the end of the death: from this counter value on, twelve bands of 16 rows
+// close from their top edge, each 3 rows behind the one above, growing one row per 3 ticks.
+const Uint16 DEATH_FADE_FROM = 149;
+const int DEATH_FADE_BANDS = 12;
+const int DEATH_FADE_BAND_HEIGHT = 16;
+const int DEATH_FADE_STEP = 3;
+const Uint8 DEATH_FADE_R = 39;
+const Uint8 DEATH_FADE_G = 39;
+const Uint8 DEATH_FADE_B = 54;
+
+// Words of the score file image.
+const Uint8 SCORE_DATA_HISCORE = 0;
+const Uint8 SCORE_DATA_CHECK = 1;
+
+// Score board numbers are left-padded with zeros to this many digits; the multiplier shows its
+// first few characters (cut, not rounded).
+const size_t SCORE_TEXT_DIGITS = 6;
+const Uint8 MULTIPLIER_TEXT_LENGTH = 3;
+
+// The play background: the left backdrop fades out by one alpha step per this many points.
+const Uint32 BACKGROUND_FADE_SCORE_STEP = 392;
+const SDL_Rect BACKDROP_BACK_CLIP = {256, 192, 256, 192};
+const SDL_Rect BACKDROP_FRONT_CLIP = {0, 192, 256, 192};
+// The ground strip has two pictures one above the other, switching every few ticks.
+const int GROUND_STRIP_CLIP_X = 256;
+const int GROUND_STRIP_CLIP_Y = 85;
+const int GROUND_STRIP_HEIGHT = 6;
+const Uint32 GROUND_STRIP_FRAME_TICKS = 20;
+
+// Messages over the field are written at this row; their shadow falls one pixel right and down.
+const int MESSAGE_Y = 40;
+const int MESSAGE_SHADOW_OFFSET = 1;
+// The time-stop message is steady above this many ticks left, then shows only when the last digit
+// of the timer is above the last hidden one.
+const Uint16 TIME_STOP_MESSAGE_STEADY = 100;
+const Uint16 TIME_STOP_MESSAGE_PERIOD = 10;
+const Uint16 TIME_STOP_MESSAGE_LAST_HIDDEN = 4;
+// "D E M O" is hidden for the first half of every period of the demo counter.
+const Uint16 DEMO_MESSAGE_PERIOD = 30;
+const Uint16 DEMO_MESSAGE_LAST_HIDDEN = 14;
+
+// Demo credits in the score-board rows.
+const int DEMO_CREDITS_FIRST_Y = SCORE_WORD_Y;
+const int DEMO_CREDITS_SECOND_Y = SCORE_NUMBER_Y;
+
+// Debug overlay: each balloon's slot index is written above it; the text lines are 8 rows apart.
+const int DEBUG_BALLOON_INDEX_OFFSET_X = 4;
+const int DEBUG_BALLOON_INDEX_OFFSET_Y = 8;
+const int DEBUG_LINE_HEIGHT = 8;
+
+// The screen shake when the player dies: one horizontal offset per frame, 50 ms each.
+const int SCREEN_SHAKE_OFFSETS[] = {-1, 1, -1, 1, -1, 1, -1, 0};
+const Uint32 SCREEN_SHAKE_FRAME_MS = 50;
+
 
 // ---- Screens and menus ----------------------------------------------------------------------
 const Uint8 INTRO_TOTAL_BITMAPS = 6;
@@ -376,4 +524,76 @@ const Uint8 MENU_NO_SELECTION = 255;   // getItemSelected() while nothing is cho
 const Uint8 MENU_VERTICAL_PADDING = 1; // pixels above and below each caption
 const Uint8 MENU_SELECTOR_JUMPS = 4;   // steps of one slide of the selector bar
 
+// The colour behind every screen: the title, the fades, the game-over screen.
+const Uint8 TITLE_COLOR_R = 39;
+const Uint8 TITLE_COLOR_G = 39;
+const Uint8 TITLE_COLOR_B = 54;
 
+// Fades (renderFade's argument)
+const Uint8 FADE_TO_COLOR = 0;
+const Uint8 FADE_CLOSING_BARS = 1;    // the one the screens use
+const Uint8 FADE_RANDOM_SQUARES = 2;
+const Uint8 FADE_COLOR_ALPHA_STEP = 4;  // alpha added per frame of the fade to colour
+const Uint8 FADE_BARS_ALPHA = 64;       // each layer covers a quarter of what shows through
+const Uint8 FADE_BARS_STEP = 4;         // pixels the bands grow per frame
+const Uint8 FADE_BARS_LAST = 92;        // height of the last pair of bands
+const Uint8 FADE_BARS_LAYERS = 32;      // whole-screen layers after the bands
+const Uint8 FADE_SQUARES = 50;
+const Uint8 FADE_SQUARE_SIZE = 32;
+const Uint8 FADE_SQUARE_ALPHA = 64;
+const Uint32 FADE_SQUARE_DELAY = 100;   // milliseconds each square stays alone
+
+// Logo (logic ticks)
+const Uint16 LOGO_FADE_START = 200;  // the logo stands alone until here, then fades out
+const Uint16 LOGO_DURATION = 500;    // the intro starts on the tick after this one
+
+// Intro event slots
+const Uint8 BITMAP0 = 0;
+const Uint8 BITMAP1 = 1;
+const Uint8 BITMAP2 = 2;
+const Uint8 BITMAP3 = 3;
+const Uint8 BITMAP4 = 4;
+const Uint8 BITMAP5 = 5;
+const Uint8 TEXT0 = 6;
+const Uint8 TEXT1 = 7;
+const Uint8 TEXT2 = 8;
+const Uint8 TEXT3 = 9;
+const Uint8 TEXT4 = 10;
+const Uint8 TEXT5 = 11;
+const Uint8 TEXT6 = 12;
+const Uint8 TEXT7 = 13;
+const Uint8 TEXT8 = 14;
+
+// Title screen
+const Uint8 TITLE_SECTION_WORDS = 0;   // the words fall
+const Uint8 TITLE_SECTION_CRASH = 1;   // flash and shake
+const Uint8 TITLE_SECTION_MENU = 2;    // menu and idle time
+const Uint8 TITLE_SHAKE_FRAMES = 33;
+const Uint8 TITLE_SHAKE_HOLD = 3;      // frames the words stay on each side
+const Uint8 TITLE_BLINK_PERIOD = 50;   // frames of one blink of "PRESS ANY KEY!"
+const Uint8 TITLE_BLINK_HIDDEN = 15;   // of them hidden
+const Uint8 TITLE_BACKGROUND_DIAGONAL = 0;
+const Uint8 TITLE_BACKGROUND_CIRCULAR = 1;
+// Half the travel of the background window over the title surface.
+const int TITLE_WINDOW_RANGE_X = (TITLE_SURFACE_WIDTH - SCREEN_WIDTH) / 2;
+const int TITLE_WINDOW_RANGE_Y = (TITLE_SURFACE_HEIGHT - SCREEN_HEIGHT) / 2;
+const int TITLE_PRESS_KEY_Y = 128;
+const int TITLE_NOTICE_Y = 183;        // the notice's top row, one pixel above the bottom line
+
+// Instructions screen (drawn frames)
+const Uint16 INSTRUCTIONS_PAGE_TOP = 308;  // counter value at which the rising page reaches the top
+const Uint8 INSTRUCTIONS_BLINK_FRAMES = 36;  // frames each item picture shows one of its two frames
+const Uint8 INSTRUCTIONS_BLINK_LAG = 3;      // frames each picture lags the one above it
+const Uint8 INSTRUCTIONS_PICTURES = 6;
+const Uint8 INSTRUCTIONS_PICTURE_SIZE = 16;
+const int INSTRUCTIONS_PICTURE_X = 60;
+const int INSTRUCTIONS_PICTURE_Y = 88;
+
+// Game-over screen
+const int GAME_OVER_TEXT_Y = 72;
+const int GAME_OVER_RETRY_Y = 96;
+
+
+// ---- Command line ---------------------------------------------------------------------------
+// Exit status of the executable for an argument that is not one of its options.
+const int EXIT_BAD_COMMAND_LINE = 2;

@@ -50,6 +50,8 @@ public:
     Uint8 getGameStatus();
     void setGameStatus(Uint8 status);
     void runGame();
+    // One pass of runGame's loop: at most one logic tick, then one drawn frame.
+    void runGameFrame();
     bool initSDL();
     void changeFullScreenMode();
     // Applies mFullScreenMode then mWindowSize to the window.
@@ -63,7 +65,7 @@ public:
     Uint8 mTicksSpeed;
     Uint32 mGameCounter;
     SDL_Event* mEventHandler;
-    Uint32 mLastPresent;  // gameTicks() of the last present, for frame pacing
+    Uint32 mLastPresent;  // gameTicks() when the last present returned, for frame pacing
 
     SDL_Window* mWindow;
     SDL_Renderer* mRenderer;
@@ -103,6 +105,28 @@ public:
     bool unLoadMedia(Uint8 status);
     void init(bool reset);
 
+    // Paints mTitleSurface with the title tile; part of loading the title's media.
+    void buildTitleBackground();
+
+    // The data files: read (or created with defaults) by loadMedia(GAME_STATE_INIT), written by
+    // unLoadMedia(GAME_STATE_INIT). Each read* sets the members' defaults first.
+    bool readScoreFile();
+    bool readDemoFile();
+    bool readConfigFile();
+    void writeScoreFile();
+    void writeDemoFile();
+    void writeConfigFile();
+    bool openOrCreateDataFile(Uint8 index, void (GameDirector::*readFields)(SDL_RWops*),
+                              bool (GameDirector::*writeFields)(SDL_RWops*));
+    void saveDataFile(Uint8 index, bool (GameDirector::*writeFields)(SDL_RWops*));
+    // One file's fields, in file order; the writers report whether every field was written.
+    void readScoreData(SDL_RWops* file);
+    bool writeScoreData(SDL_RWops* file);
+    void readDemoData(SDL_RWops* file);
+    bool writeDemoData(SDL_RWops* file);
+    void readConfigData(SDL_RWops* file);
+    bool writeConfigData(SDL_RWops* file);
+
     std::string mExecutablePath;
     resourceBinFile mBinFile[TOTAL_BINFILE];
     resourceMusic mMusic[TOTAL_MUSIC];
@@ -111,8 +135,8 @@ public:
     SDL_Rect mTitleBackgroundWindow;
 
     Uint32 mScoreDataFile[TOTAL_SCORE_DATA];
-    double mSin[360];
-    double mStagePath[200];
+    double mSin[SIN_TABLE_LENGTH];
+    double mStagePath[STAGE_PATH_LENGTH];
 
     // ---- Pools and collisions (gamedirector_rules.cpp) ----------------------------------------
     Uint8 getBallonFreeIndex();
@@ -145,6 +169,8 @@ public:
 
     bool checkPlayerBallonCollision();
     void checkBulletBallonCollision();
+    // Starts one sound of the catalogue on a free mixer channel, once.
+    void playSound(Uint8 sound);
 
     Player* mPlayer;
     Balloon* mBalloon[MAX_BALLOONS];
@@ -164,6 +190,13 @@ public:
     void throwCoffee(int x, int y);
     void throwPlayer(int x, int y);
     void setPlayFieldDrawOnly(bool state);
+    bool isPlayFieldDrawOnly();
+    void setTimeStopped(bool state);
+    bool isTimeStopped();
+    void setTimeStoppedTimer(Uint16 value);
+    void setExplosionTime(bool state);
+    bool isExplosionTime();
+    void setRemainingExplosions(Uint8 value);
 
     bool mTimeStopped;
     Uint16 mTimeStoppedTimer;
@@ -205,6 +238,11 @@ public:
     void renderMessages();
     void renderDebugInfo();
     void shakeScreen();
+    // In the demo, in place of the score board.
+    void renderDemoCredits();
+    // A message over the field: a black shadow one pixel right and down, then the white text
+    // centred on the screen.
+    void writeShadowedMessage(int y, std::string text);
 
     Sprite* mGameBackdrop;
     Sprite* mGameBackgroundFront;
@@ -236,6 +274,8 @@ public:
     void checkGameInput();
     void checkMenuInput(Menu* menu);
     bool checkGameController(Uint8 input);
+    // One shot of the given kind in the firing pose when the cooldown allows; true when fired.
+    bool firePlayerBullet(Uint8 input, Uint8 kind);
 
     struct {
         Uint8 up;
@@ -272,6 +312,10 @@ public:
     void runInstructions();
     void runPausedGame();
     void runGameOverScreen();
+    // Copies the back buffer onto the window, over black letterbox bars, and presents it.
+    void presentBackbuffer();
+    // The one-line notice at the bottom of the title screen.
+    std::string getTitleNotice();
 
     Text* mTextWhite;
     Text* mTextBlack;

@@ -1,6 +1,441 @@
-// Start-up, the main loop of game states and shut-down.
-#include "gamedirector.h"
+// Start-up, the main loop of game states and shut-down; the platform window and renderer; the
+// playing loop.
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 
-int brewquakeMain(int, char*[]) {
+#include "animatedsprite.h"
+#include "balloon.h"
+#include "bullet.h"
+#include "gameclock.h"
+#include "gamedirector.h"
+#include "item.h"
+#include "ltexture.h"
+#include "menu.h"
+#include "movingsprite.h"
+#include "options.h"
+#include "player.h"
+#include "smartsprite.h"
+#include "sprite.h"
+#include "text.h"
+#include "text2.h"
+#include "vesk_audio.h"
+
+int brewquakeMain(int argc, char* argv[]) {
+    // --help and a mistyped option leave before anything starts, no window opened.
+    const CommandLineOptions options = parseCommandLine(argc, argv);
+    int exitCode = 0;
+    if (commandLineEndsRun(options, &exitCode)) return exitCode;
+
+    srand(time(nullptr));
+
+    GameDirector* director = new GameDirector();
+    // Every game reset, the first one included, takes these over.
+    director->mDebugModeForced = options.debug;
+    director->mDemoRecordingForced = options.recordDemo;
+    director->setExecutablePath(argc > 0 && argv[0] != nullptr ? argv[0] : "");
+    director->setFileList();
+
+    // A missing medium ends the game before any window opens; checkFileList has said which.
+    if (!director->checkFileList()) return -1;
+
+    // Nothing is torn down after a failed start-up: no data file may be overwritten by a game
+    // that never ran.
+    if (!director->initSDL()) {
+        printf("Failed to initialize!\n");
+        return -1;
+    }
+
+    if (!director->loadMedia(GAME_STATE_INIT)) {
+        printf("Failed to load media!\n");
+    } else {
+        director->init(false);
+        printf("Starting the game...\n\n");
+
+        while (director->getGameStatus() != GAME_STATE_QUIT) {
+            const Uint8 state = director->getGameStatus();
+            switch (state) {
+                case GAME_STATE_TITLE:
+                    director->loadMedia(state);
+                    director->runTitle();
+                    director->unLoadMedia(state);
+                    break;
+                case GAME_STATE_PLAYING:
+                    director->loadMedia(state);
+                    director->runGame();
+                    director->unLoadMedia(state);
+                    break;
+                case GAME_STATE_GAME_OVER_SCREEN:
+                    director->loadMedia(state);
+                    director->runGameOverScreen();
+                    director->unLoadMedia(state);
+                    break;
+                case GAME_STATE_INTRO:
+                    director->loadMedia(state);
+                    director->runIntro();
+                    director->unLoadMedia(state);
+                    break;
+                case GAME_STATE_INSTRUCTIONS:
+                    director->loadMedia(state);
+                    director->runInstructions();
+                    director->unLoadMedia(state);
+                    break;
+                case GAME_STATE_LOGO:
+                    director->loadMedia(state);
+                    director->runLogo();
+                    director->unLoadMedia(state);
+                    break;
+                default:  // GAME_STATE_DEMO and GAME_STATE_INIT are never current
+                    break;
+            }
+        }
+    }
+
+    // The destructor saves the data files and closes the platform.
+    delete director;
+    printf("Shutting down the game...\n");
     return 0;
+}
+
+GameDirector::GameDirector() {
+    // Every plain member starts from a known value; init() gives the game its real ones later.
+    mGameStatus = GAME_STATE_LOGO;
+    mGamePaused = false;
+    mTicks = 0;
+    mTicksSpeed = TICKS_SPEED;
+    mGameCounter = 0;
+    mLastPresent = 0;
+
+    mWindow = nullptr;
+    mRenderer = nullptr;
+    mBackbuffer = nullptr;
+    mTitleSurface = nullptr;
+    mInstructionsSurface = nullptr;
+    mGameController = nullptr;
+    mGameControllerFound = false;
+    mControllerHaptic = nullptr;
+    mFullScreenMode = DEFAULT_FULLSCREEN_MODE;
+    mFullScreenModePrevious = DEFAULT_FULLSCREEN_MODE;
+    mWindowSize = DEFAULT_WINDOW_SIZE;
+    mWindowSizePrevious = DEFAULT_WINDOW_SIZE;
+    mTitleBackgroundWindow = SDL_Rect{0, 0, 0, 0};
+
+    for (Uint32& word : mScoreDataFile) word = 0;
+    for (double& v : mSin) v = 0.0;
+    for (double& v : mStagePath) v = 0.0;
+
+    mTimeStopped = false;
+    mTimeStoppedTimer = 0;
+    mExplosionTime = false;
+    mRemainingExplosions = 0;
+    mRemainingExplosionsTimer = 0;
+    mPlayFieldDrawOnly = false;
+    mDeathIndex = 0;
+    mScore = 0;
+    mHiScore = DEFAULT_HISCORE;
+    mHiScoreAchieved = false;
+    mGame.stage = 0;
+    mStageCounter = 0;
+    mMenaceLevel = 0;
+    mMenaceThreshold = 0;
+    mDebugMode = false;
+    mDebugModeForced = false;
+    mDeathCounter = 0;
+    mKeys = {};
+    mPauseKeyPressed = false;
+    mMenuKeyPressed = false;
+    mDemo.enabled = false;
+    mDemo.recording = false;
+    mDemo.counter = 0;
+    mDemo.keys = DemoKeys{0, 0, 0, 0, 0, 0};
+    for (DemoKeys& record : mDemo.dataFile) record = DemoKeys{0, 0, 0, 0, 0, 0};
+    mDemoRecordingForced = false;
+    mLogoCounter = 0;
+    for (Uint8& e : mIntroEvents) e = EVENT_WAITING;
+    mTitleSection = 0;
+    mTitleCounter = 0;
+    mTitleMenuVisible = false;
+    mTitleBackgroundMode = 0;
+    mTitleBackgroundCounter = 0;
+    for (Uint8& e : mTitleEvents) e = EVENT_WAITING;
+    mTitleNextGS = GAME_STATE_PLAYING;
+    mInstructionsCounter = 0;
+
+    // The owned objects, in the order the director has always made them.
+    for (resourceTexture& entry : mTexture) entry.texture = new LTexture();
+
+    mEventHandler = new SDL_Event();  // value-initialised: zero-filled
+
+    mPlayer = new Player();
+
+    for (Balloon*& balloon : mBalloon) balloon = new Balloon();
+    for (Bullet*& bullet : mBullet) bullet = new Bullet();
+    for (Item*& item : mItem) item = new Item();
+    for (SmartSprite*& sprite : mSmartSprite) sprite = new SmartSprite();
+
+    mGameBackgroundFront = new Sprite();
+    mGameBackdrop = new Sprite();
+    mScrollFastA = new MovingSprite();
+    mScrollFastB = new MovingSprite();
+    mScrollSlowA = new MovingSprite();
+    mScrollSlowB = new MovingSprite();
+    mGroundStrip = new Sprite();
+    mTitleTile = new Sprite();
+
+    mTextWhite = new Text();
+    mTextBlack = new Text();
+    mTextNokia = new Text();
+
+    mMenuTitle = new Menu();
+    mMenuPause = new Menu();
+    mMenuGameOver = new Menu();
+    mMenuOptions = new Menu();
+    mActiveMenu = mMenuTitle;
+
+    mStartBanner = new SmartSprite();
+
+    mTitleFirstWord = new SmartSprite();
+    mTitleSecondWord = new SmartSprite();
+    mDustLeft = new AnimatedSprite();
+    mDustRight = new AnimatedSprite();
+
+    mPointsSprite1000 = new SmartSprite();
+    mPointsSprite2500 = new SmartSprite();
+    mPointsSprite5000 = new SmartSprite();
+
+    for (SmartSprite*& bitmap : mIntroBitmap) bitmap = new SmartSprite();
+    for (Text2*& text : mIntroText) text = new Text2();
+
+    mLogo = new Sprite();
+}
+
+GameDirector::~GameDirector() {
+    // Saves the data files, then frees what stayed loaded for the whole run.
+    unLoadMedia(GAME_STATE_INIT);
+
+    if (mGameControllerFound) {
+        SDL_JoystickClose(mGameController);
+        mGameController = nullptr;
+    }
+
+    delete mEventHandler;
+    mEventHandler = nullptr;
+    for (resourceTexture& entry : mTexture) {
+        delete entry.texture;
+        entry.texture = nullptr;
+    }
+    delete mPlayer;
+    for (Balloon* balloon : mBalloon) delete balloon;
+    for (Bullet* bullet : mBullet) delete bullet;
+    for (Item* item : mItem) delete item;
+    for (SmartSprite* sprite : mSmartSprite) delete sprite;
+
+    delete mGameBackgroundFront;
+    delete mGameBackdrop;
+    delete mScrollFastA;
+    delete mScrollFastB;
+    delete mScrollSlowA;
+    delete mScrollSlowB;
+    delete mGroundStrip;
+    delete mTitleTile;
+
+    delete mTextWhite;
+    delete mTextBlack;
+    delete mTextNokia;
+
+    // mActiveMenu is one of these four and goes with them.
+    delete mMenuTitle;
+    delete mMenuPause;
+    delete mMenuGameOver;
+    delete mMenuOptions;
+    mActiveMenu = nullptr;
+
+    delete mStartBanner;
+    delete mTitleFirstWord;
+    delete mTitleSecondWord;
+    delete mDustLeft;
+    delete mDustRight;
+    delete mPointsSprite1000;
+    delete mPointsSprite2500;
+    delete mPointsSprite5000;
+    for (SmartSprite* bitmap : mIntroBitmap) delete bitmap;
+    for (Text2* text : mIntroText) delete text;
+    delete mLogo;
+
+    // The haptic device goes with SDL_Quit.
+    if (mBackbuffer) SDL_DestroyTexture(mBackbuffer);
+    if (mTitleSurface) SDL_DestroyTexture(mTitleSurface);
+    if (mInstructionsSurface) SDL_DestroyTexture(mInstructionsSurface);
+    if (mRenderer) SDL_DestroyRenderer(mRenderer);
+    if (mWindow) SDL_DestroyWindow(mWindow);
+    mBackbuffer = nullptr;
+    mTitleSurface = nullptr;
+    mInstructionsSurface = nullptr;
+    mRenderer = nullptr;
+    mWindow = nullptr;
+    SDL_Quit();
+}
+
+Uint8 GameDirector::getGameStatus() {
+    return mGameStatus;
+}
+
+void GameDirector::setGameStatus(Uint8 status) {
+    mGameStatus = status;
+}
+
+void GameDirector::runGame() {
+    while (mGameStatus == GAME_STATE_PLAYING) runGameFrame();
+}
+
+void GameDirector::runGameFrame() {
+    // The play music restarts whenever it has run out, except while the player lies dead.
+    const int musicState = VA_GetMusicState();
+    if ((musicState == VA_MUSIC_INVALID || musicState == VA_MUSIC_STOPPED) && mPlayer->isAlive())
+        VA_PlayMusic(mMusic[MUSIC_PLAYING].music, 1);
+
+    if (mGamePaused) runPausedGame();
+
+    // One logic tick at most per pass, however long the pass took: no catch-up.
+    if (gameTicks() - mTicks > mTicksSpeed) {
+        mTicks = gameTicks();
+        mGameCounter++;
+        while (SDL_PollEvent(mEventHandler) != 0) {
+            if (mEventHandler->type == SDL_QUIT) {
+                mGameStatus = GAME_STATE_QUIT;
+                break;
+            }
+        }
+        // Also in the tick that saw the window close. The target is the window here, which
+        // the blocking screen shake relies on.
+        updatePlayField();
+    }
+
+    SDL_SetRenderTarget(mRenderer, mBackbuffer);
+    SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
+    SDL_RenderClear(mRenderer);
+    renderPlayField();
+    SDL_SetRenderTarget(mRenderer, nullptr);
+    SDL_RenderCopy(mRenderer, mBackbuffer, nullptr, nullptr);
+    if (mGameStatus == GAME_STATE_PLAYING) presentFrame();
+}
+
+void GameDirector::presentFrame() {
+    const Uint32 before = gameTicks();
+    SDL_RenderPresent(mRenderer);
+    const Uint32 after = gameTicks();
+    // A display with vertical sync holds the present until its next refresh. Where nothing does
+    // (no vsync: the dummy driver, some compositors) the present returns at once and every
+    // frame-counted screen would race, so the rest of a 60 Hz frame since the previous present
+    // is waited out. Judged by the present itself, not by the whole pass: drawing can take a
+    // few milliseconds on a software renderer without any display pacing it.
+    if (after - before < FRAME_PACING_MIN_MS) {
+        const Uint32 sinceLast = after - mLastPresent;
+        if (sinceLast < FRAME_PACING_FRAME_MS) SDL_Delay(FRAME_PACING_FRAME_MS - sinceLast);
+    }
+    mLastPresent = gameTicks();
+}
+
+bool GameDirector::initSDL() {
+    bool success = true;
+
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_JOYSTICK | SDL_INIT_HAPTIC) < 0) {
+        printf("SDL could not initialize!\nSDL Error: %s\n", SDL_GetError());
+        printf("\n");
+        return false;
+    }
+
+    // Nearest-pixel scaling keeps the pixel art sharp at every window size.
+    if (!SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0")) printf("Warning: Nearest texture filtering not enabled!\n");
+
+    VA_Init(VA_DEVICE_FREQ, VA_DEVICE_FORMAT, VA_DEVICE_CHANNELS);
+
+    if (SDL_NumJoysticks() <= 0) {
+        printf("Warning: No joysticks connected!\n");
+        mGameControllerFound = false;
+    } else {
+        mGameController = SDL_JoystickOpen(0);
+        mGameControllerFound = true;
+        if (mGameController == nullptr) {
+            printf("Warning: Unable to open game controller!\nSDL Error: %s\n", SDL_GetError());
+            mGameControllerFound = false;
+        } else {
+            printf("%i joysticks were found.\n", SDL_NumJoysticks());
+            printf("%i buttons\n", SDL_JoystickNumButtons(mGameController));
+            // The rumble is set up but the game never plays an effect.
+            mControllerHaptic = SDL_HapticOpenFromJoystick(mGameController);
+            if (mControllerHaptic == nullptr) {
+                printf("Warning: Controller does not support haptics!\nSDL Error: %s\n", SDL_GetError());
+            } else {
+                printf("Haptics detected\n");
+                if (SDL_HapticRumbleInit(mControllerHaptic) < 0)
+                    printf("Warning: Unable to initialize rumble!\nSDL Error: %s\n", SDL_GetError());
+            }
+        }
+    }
+
+    mWindow = SDL_CreateWindow("Brewquake", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, VIEW_WIDTH,
+                               VIEW_HEIGHT, SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (mWindow == nullptr) {
+        printf("Window could not be created!\nSDL Error: %s\n", SDL_GetError());
+        printf("\n");
+        return false;
+    }
+
+    mRenderer = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (mRenderer == nullptr) {
+        printf("Renderer could not be created!\nSDL Error: %s\n", SDL_GetError());
+        success = false;
+    } else {
+        SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
+        // Everything drawn to the window is scaled up from the logical screen.
+        SDL_RenderSetLogicalSize(mRenderer, SCREEN_WIDTH, SCREEN_HEIGHT);
+        // Whole-number scaling keeps the pixels square and crisp in the fullscreen modes,
+        // letterboxed; the windowed sizes are whole multiples already.
+        SDL_RenderSetIntegerScale(mRenderer, SDL_TRUE);
+        // Translucent boxes (the logo fade, menu backgrounds) blend with what is below.
+        SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
+    }
+
+    // Without a renderer each of these fails with its own message.
+    mBackbuffer = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, SCREEN_WIDTH,
+                                    SCREEN_HEIGHT);
+    if (mBackbuffer == nullptr) {
+        printf("Backbuffer could not be created!\nSDL Error: %s\n", SDL_GetError());
+        success = false;
+    }
+    mTitleSurface = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET,
+                                      TITLE_SURFACE_WIDTH, TITLE_SURFACE_HEIGHT);
+    if (mTitleSurface == nullptr) {
+        printf("TitleSurface could not be created!\nSDL Error: %s\n", SDL_GetError());
+        success = false;
+    }
+    mInstructionsSurface = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET,
+                                             SCREEN_WIDTH, SCREEN_HEIGHT);
+    if (mInstructionsSurface == nullptr) {
+        printf("InstructionsSurface could not be created!\nSDL Error: %s\n", SDL_GetError());
+        success = false;
+    }
+
+    printf("\n");
+    return success;
+}
+
+void GameDirector::changeFullScreenMode() {
+    switch (mFullScreenMode) {
+        case 0:
+            mFullScreenMode = SDL_WINDOW_FULLSCREEN;
+            break;
+        case SDL_WINDOW_FULLSCREEN:
+            mFullScreenMode = SDL_WINDOW_FULLSCREEN_DESKTOP;
+            break;
+        default:  // the desktop mode, and any value no menu ever set
+            mFullScreenMode = 0;
+            break;
+    }
+}
+
+void GameDirector::applyDisplaySettings() {
+    SDL_SetWindowFullscreen(mWindow, mFullScreenMode);
+    SDL_SetWindowSize(mWindow, SCREEN_WIDTH * mWindowSize, SCREEN_HEIGHT * mWindowSize);
 }

@@ -118,6 +118,8 @@ float Item::getPosX() { return mPosX; }
 float Item::getPosY() { return mPosY; }
 int Item::getWidth() { return mWidth; }
 int Item::getHeight() { return mHeight; }
+Uint16 Item::getTimeToLive() { return mTimeToLive; }
+
 Uint8 Item::getClass() { return mClass; }
 bool Item::isEnabled() { return mEnabled; }
 void Item::setEnabled(bool enabled) { mEnabled = enabled; }

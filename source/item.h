@@ -30,6 +30,8 @@ public:
     int getWidth();
     int getHeight();
     Uint8 getClass();
+    // Updates left; shown by the debug overlay.
+    Uint16 getTimeToLive();
     bool isEnabled();
     void setEnabled(bool enabled);
     Circle* getCollider();

@@ -413,6 +413,30 @@ static void mixMusic(Uint8* stream, int len) {
     }
 }
 
+// SDL_MixAudioFormat's sum for signed 16-bit samples in the host's byte order, written as a loop
+// the compiler turns into vector code: the sound scaled by volume / SDL_MIX_MAXVOLUME (truncated
+// toward zero), added, and clipped to 16 bits. Gives the same samples as SDL's own loop, which
+// takes one sample at a time and was most of the callback's time.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("tree-vectorize")))
+#endif
+static void mixS16(Uint8* dst, const Uint8* src, Uint32 bytes, int volume) {
+    Sint16* __restrict out = reinterpret_cast<Sint16*>(dst);
+    const Sint16* __restrict in = reinterpret_cast<const Sint16*>(src);
+    const Uint32 samples = bytes / 2;
+    for (Uint32 i = 0; i < samples; i++) {
+        const int sum = out[i] + in[i] * volume / SDL_MIX_MAXVOLUME;
+        out[i] = Sint16(sum > SDL_MAX_SINT16 ? SDL_MAX_SINT16 : sum < SDL_MIN_SINT16 ? SDL_MIN_SINT16 : sum);
+    }
+}
+
+static void mixSound(Uint8* dst, const Uint8* src, Uint32 bytes) {
+    if (VA_format == AUDIO_S16SYS)
+        mixS16(dst, src, bytes, VA_SOUND_VOLUME);
+    else
+        SDL_MixAudioFormat(dst, src, VA_format, bytes, VA_SOUND_VOLUME);
+}
+
 // Adds one channel's sound at half level, looping like the music.
 static void mixChannel(int channel, Uint8* stream, Uint32 len) {
     VA_Channel_t& ch = channels[channel];
@@ -420,8 +444,7 @@ static void mixChannel(int channel, Uint8* stream, Uint32 len) {
     Uint32 filled = 0;
     for (;;) {
         const Uint32 size = SDL_min(length - Uint32(ch.pos), len - filled);
-        if (size > 0)
-            SDL_MixAudioFormat(stream + filled, ch.sound->buffer + ch.pos, VA_format, size, VA_SOUND_VOLUME);
+        if (size > 0) mixSound(stream + filled, ch.sound->buffer + ch.pos, size);
         ch.pos += Sint32(size);
         filled += size;
         if (filled >= len) return;

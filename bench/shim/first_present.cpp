@@ -1,0 +1,61 @@
+// Preloaded into the real game by the start-up benchmark and the memory run (LD_PRELOAD). It wraps
+// SDL_RenderPresent and changes nothing else:
+//   BREWQUAKE_BENCH_REPORT=path   at the first present, writes "<load ns> <present ns>" (both
+//                                 CLOCK_MONOTONIC) to path; the load time is taken just before main
+//   BREWQUAKE_BENCH_RUN_MS=n      keep running and post one SDL_QUIT at the first present after n ms,
+//                                 so the game shuts down through its normal path
+// Without BREWQUAKE_BENCH_RUN_MS the process ends right after the first present.
+#include <SDL2/SDL.h>
+#include <dlfcn.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+long long nowNs() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
+
+long long gLoadNs = 0;
+bool gReported = false;
+bool gQuitPosted = false;
+
+__attribute__((constructor)) void atLoad() { gLoadNs = nowNs(); }
+
+void report(long long presentNs) {
+    const char* path = std::getenv("BREWQUAKE_BENCH_REPORT");
+    if (!path) return;
+    if (FILE* f = std::fopen(path, "w")) {
+        std::fprintf(f, "%lld %lld\n", gLoadNs, presentNs);
+        std::fclose(f);
+    }
+}
+
+}  // namespace
+
+extern "C" void SDL_RenderPresent(SDL_Renderer* renderer) {
+    using Present = void (*)(SDL_Renderer*);
+    static Present real = reinterpret_cast<Present>(dlsym(RTLD_NEXT, "SDL_RenderPresent"));
+    real(renderer);
+    const long long t = nowNs();
+    if (!gReported) {
+        gReported = true;
+        report(t);
+    }
+    const char* runMs = std::getenv("BREWQUAKE_BENCH_RUN_MS");
+    if (!runMs) {
+        std::fflush(stdout);
+        _exit(0);
+    }
+    if (!gQuitPosted && (t - gLoadNs) / 1000000 >= std::atoll(runMs)) {
+        gQuitPosted = true;
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    }
+}

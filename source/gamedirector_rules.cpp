@@ -1,0 +1,725 @@
+// The rules of play: the object pools and their collisions, items and power-ups, the difficulty,
+// stages and score, the player's death and the game input with demo playback. Everything here
+// runs on the main thread inside the play-field tick (gamedirector_playfield.cpp), except
+// checkMenuInput, which the menu screens call once per pass.
+//
+// Play is deterministic once rand() is seeded: the only draws are the two of dropItem, the one of
+// Item::init (inside createItem), one in throwCoffee, one in throwPlayer and one per bubble sound.
+#include <string>
+
+#include "balloon.h"
+#include "bullet.h"
+#include "gamedirector.h"
+#include "item.h"
+#include "menu.h"
+#include "player.h"
+#include "smartsprite.h"
+#include "text.h"
+#include "vesk_audio.h"
+
+const Uint8* keystates = nullptr;
+
+double distanceSquared(int x1, int y1, int x2, int y2) {
+    const int deltaX = x2 - x1;
+    const int deltaY = y2 - y1;
+    return deltaX * deltaX + deltaY * deltaY;
+}
+
+bool checkCollision(Circle& a, Circle& b) {
+    const int reach = a.r + b.r;
+    return distanceSquared(a.x, a.y, b.x, b.y) < reach * reach;
+}
+
+void GameDirector::playSound(Uint8 sound) {
+    VA_PlaySound(mSound[sound].sound, 0);
+}
+
+// ---- Pools ----------------------------------------------------------------------------------
+// A full pool answers slot 0, whose object the caller then replaces.
+
+Uint8 GameDirector::getBallonFreeIndex() {
+    for (Uint8 i = 0; i < MAX_BALLOONS; i++) {
+        if (!mBalloon[i]->isActive()) return i;
+    }
+    return 0;
+}
+
+Uint8 GameDirector::getBulletFreeIndex() {
+    for (Uint8 i = 0; i < MAX_BULLETS; i++) {
+        if (!mBullet[i]->isActive()) return i;
+    }
+    return 0;
+}
+
+Uint8 GameDirector::getItemFreeIndex() {
+    for (Uint8 i = 0; i < MAX_ITEMS; i++) {
+        if (mItem[i]->getClass() == 0) return i;
+    }
+    return 0;
+}
+
+Uint8 GameDirector::getSmartSpriteFreeIndex() {
+    for (Uint8 i = 0; i < MAX_SMART_SPRITES; i++) {
+        if (!mSmartSprite[i]->isEnabled()) return i;
+    }
+    return 0;
+}
+
+Uint8 GameDirector::createNewBalloon(float x, int y, Uint8 kind, float velx, Uint16 creationCounter,
+                                     LTexture* texture) {
+    const Uint8 index = getBallonFreeIndex();
+    mBalloon[index]->init(x, y, kind, velx, creationCounter, texture, mRenderer);
+    return index;
+}
+
+void GameDirector::moveBalloons() {
+    for (Uint8 i = 0; i < MAX_BALLOONS; i++) {
+        if (mBalloon[i]->isActive()) mBalloon[i]->update();
+    }
+}
+
+void GameDirector::renderBalloons() {
+    for (Uint8 i = 0; i < MAX_BALLOONS; i++) {
+        Balloon* balloon = mBalloon[i];
+        if (!balloon->isActive()) continue;
+        balloon->render();
+        if (mDebugMode && !balloon->isPopping()) {
+            mTextWhite->write(balloon->getPosX() + balloon->getWidth() / 2 - DEBUG_BALLOON_INDEX_OFFSET_X,
+                              balloon->getPosY() - DEBUG_BALLOON_INDEX_OFFSET_Y, std::to_string(i));
+        }
+    }
+}
+
+void GameDirector::resetBalloons() {
+    for (Uint8 i = 0; i < MAX_BALLOONS; i++) mBalloon[i]->erase();
+}
+
+void GameDirector::popBalloon(Uint8 index) {
+    Balloon* parent = mBalloon[index];
+    if (!parent->isActive()) return;
+
+    const Uint32 points = static_cast<Uint32>(static_cast<float>(parent->getScore()) *
+                                              mPlayer->getScoreMultiplier());
+    mPlayer->addScore(static_cast<int>(points));
+    setScore(static_cast<Uint32>(mPlayer->getScore()));
+    updateHiScore();
+
+    const Uint8 kind = parent->getKind();
+    if (kind != BALLOON_1) {
+        // Read before the children are placed: with a full pool a child replaces slot 0, which may
+        // be the parent itself.
+        const int parentY = parent->getPosY();
+        const int parentCentre = parent->getPosX() + parent->getWidth() / 2;
+        const float drift[2] = {BALLON_VELX_NEGATIVE, BALLON_VELX_POSITIVE};
+        for (float velx : drift) {
+            Balloon* child = mBalloon[getBallonFreeIndex()];
+            child->init(0.0f, parentY, kind - 1, velx, 0, mTexture[TEXTURE_BALLOON].texture, mRenderer);
+            child->allignTo(parentCentre);
+            child->setVelY(BALLOON_SPLIT_VELY);
+        }
+    }
+    mBalloon[index]->pop();
+
+    calculateMenaceLevel();
+}
+
+void GameDirector::popAllBallons() {
+    // Listed first: the children of this explosion are not popped by it.
+    Uint8 list[MAX_BALLOONS];
+    Uint8 count = 0;
+    for (Uint8 i = 0; i < MAX_BALLOONS; i++) {
+        Balloon* balloon = mBalloon[i];
+        if (balloon->isActive() && !balloon->isPopping() && !balloon->isBeingCreated()) list[count++] = i;
+    }
+    for (Uint8 i = 0; i < count; i++) popBalloon(list[i]);
+    playSound(SOUND_BALLON);
+}
+
+void GameDirector::stopAllBalloons(Uint16 time) {
+    for (Uint8 i = 0; i < MAX_BALLOONS; i++) {
+        if (mBalloon[i]->isActive()) {
+            mBalloon[i]->setStop(true);
+            mBalloon[i]->setStoppedTimer(time);
+        }
+    }
+}
+
+void GameDirector::startAllBalloons() {
+    for (Uint8 i = 0; i < MAX_BALLOONS; i++) {
+        if (mBalloon[i]->isActive() && !mBalloon[i]->isBeingCreated()) {
+            mBalloon[i]->setStop(false);
+            mBalloon[i]->setStoppedTimer(0);
+        }
+    }
+}
+
+Uint8 GameDirector::countBalloons() {
+    Uint8 count = 0;
+    for (Uint8 i = 0; i < MAX_BALLOONS; i++) {
+        if (mBalloon[i]->isActive()) count++;
+    }
+    return count;
+}
+
+void GameDirector::createBullet(int x, int y, Uint8 kind) {
+    mBullet[getBulletFreeIndex()]->init(x, y, kind, mTexture[TEXTURE_BULLET].texture, mRenderer);
+}
+
+void GameDirector::moveBullets() {
+    for (Uint8 i = 0; i < MAX_BULLETS; i++) {
+        if (mBullet[i]->isActive() && mBullet[i]->move() == MSG_BULLET_OUT) {
+            // A missed shot costs one step of the multiplier.
+            mPlayer->decScoreMultiplier();
+        }
+    }
+}
+
+void GameDirector::renderBullets() {
+    for (Uint8 i = 0; i < MAX_BULLETS; i++) {
+        if (mBullet[i]->isActive()) mBullet[i]->render();
+    }
+}
+
+void GameDirector::resetBullets() {
+    for (Uint8 i = 0; i < MAX_BULLETS; i++) mBullet[i]->erase();
+}
+
+void GameDirector::updateItems() {
+    for (Uint8 i = 0; i < MAX_ITEMS; i++) mItem[i]->update();
+}
+
+void GameDirector::renderItems() {
+    for (Uint8 i = 0; i < MAX_ITEMS; i++) mItem[i]->render();
+}
+
+void GameDirector::resetItems() {
+    for (Uint8 i = 0; i < MAX_ITEMS; i++) mItem[i]->erase();
+}
+
+void GameDirector::updateSmartSprites() {
+    for (Uint8 i = 0; i < MAX_SMART_SPRITES; i++) mSmartSprite[i]->update();
+}
+
+void GameDirector::renderSmartSprites() {
+    for (Uint8 i = 0; i < MAX_SMART_SPRITES; i++) mSmartSprite[i]->render();
+}
+
+void GameDirector::resetSmartSprites() {
+    for (Uint8 i = 0; i < MAX_SMART_SPRITES; i++) mSmartSprite[i]->erase();
+}
+
+// ---- Collisions -----------------------------------------------------------------------------
+
+bool GameDirector::checkPlayerBallonCollision() {
+    // Stopped balloons (being created, time stop, popping, after a death) cannot hurt.
+    for (Uint8 i = 0; i < MAX_BALLOONS; i++) {
+        Balloon* balloon = mBalloon[i];
+        if (balloon->isActive() && !balloon->isStopped() && !balloon->isInvulnerable() &&
+            checkCollision(*mPlayer->getCollider(), *balloon->getCollider())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void GameDirector::checkBulletBallonCollision() {
+    for (Uint8 i = 0; i < MAX_BALLOONS; i++) {
+        // The balloon changes only by its own pop, which ends its bullet loop, so it is asked
+        // once rather than for each of the 50 bullets.
+        Balloon* balloon = mBalloon[i];
+        if (!balloon->isActive() || balloon->isInvulnerable()) continue;
+        Circle& balloonCollider = *balloon->getCollider();
+        for (Uint8 j = 0; j < MAX_BULLETS; j++) {
+            Bullet* bullet = mBullet[j];
+            if (!bullet->isActive()) continue;
+            if (!checkCollision(balloonCollider, *bullet->getCollider())) continue;
+
+            // The hit counts before its points: the first hit of a game already scores at 1.1.
+            mPlayer->incScoreMultiplier();
+            const int balloonX = balloon->getPosX();
+            const int balloonY = balloon->getPosY();
+            popBalloon(i);
+            if (!mDemo.enabled) playSound(SOUND_BALLON);
+            bullet->erase();
+            calculateMenaceLevel();
+            // Drawn on every pop, so the demo and recordings keep the same random sequence.
+            const Uint8 itemClass = dropItem();
+            if (itemClass != 0 && !mDemo.enabled && !mDemo.recording) {
+                createItem(balloonX, balloonY, itemClass);
+                playSound(SOUND_ITEM_DROP);
+            }
+            break;
+        }
+    }
+}
+
+// ---- Items and power-ups --------------------------------------------------------------------
+
+Uint8 GameDirector::dropItem() {
+    const int luck = rand() % ITEM_DROP_LUCK_RANGE;
+    const int choice = rand() % ITEM_DROP_CHOICES;
+    // Indexed by choice: the class and the highest luck that drops it.
+    static const struct {
+        Uint8 itemClass;
+        int maxLuck;
+    } table[ITEM_DROP_CHOICES] = {
+        {ITEM_POINTS_1_DISK, 9}, {ITEM_POINTS_2_DIDODO, 5}, {ITEM_POINTS_3_ZAZIVI, 2},
+        {ITEM_CLOCK, 4},         {ITEM_TNT, 4},             {ITEM_COFFEE, 4},
+    };
+    return luck <= table[choice].maxLuck ? table[choice].itemClass : 0;
+}
+
+void GameDirector::createItem(int x, int y, Uint8 itemClass) {
+    mItem[getItemFreeIndex()]->init(itemClass, static_cast<float>(x), static_cast<float>(y),
+                                   mTexture[TEXTURE_ITEMS].texture, mRenderer);
+}
+
+void GameDirector::createItemScoreSprite(int x, int y, SmartSprite* sprite) {
+    SmartSprite* popUp = mSmartSprite[getSmartSpriteFreeIndex()];
+    *popUp = *sprite;
+    popUp->setPosX(static_cast<float>(x));
+    popUp->setPosY(static_cast<float>(y));
+    popUp->setDestX(x);
+    popUp->setDestY(y - POINTS_SPRITE_RISE);
+    popUp->setEnabled(true);
+    popUp->setEnabledTimer(POINTS_SPRITE_TIMER);
+}
+
+void GameDirector::checkPlayerItemCollision() {
+    // The player's collider stays where the player died, so a dead player still collects.
+    for (Uint8 i = 0; i < MAX_ITEMS; i++) {
+        Item* item = mItem[i];
+        if (!item->isEnabled() || !checkCollision(*mPlayer->getCollider(), *item->getCollider())) continue;
+
+        int points = 0;
+        SmartSprite* popUp = nullptr;
+        switch (item->getClass()) {
+            case ITEM_POINTS_1_DISK:
+                points = ITEM_POINTS_1_SCORE;
+                popUp = mPointsSprite1000;
+                break;
+            case ITEM_POINTS_2_DIDODO:
+                points = ITEM_POINTS_2_SCORE;
+                popUp = mPointsSprite2500;
+                break;
+            case ITEM_POINTS_3_ZAZIVI:
+                points = ITEM_POINTS_3_SCORE;
+                popUp = mPointsSprite5000;
+                break;
+            case ITEM_CLOCK:
+                enableTimeStopItem();
+                playSound(SOUND_ITEM_PICKUP);
+                break;
+            case ITEM_TNT:
+                popAllBallons();
+                mExplosionTime = true;
+                playSound(SOUND_TITLE);
+                break;
+            case ITEM_COFFEE:
+                mPlayer->giveExtraHit();
+                playSound(SOUND_ITEM_PICKUP);
+                break;
+            default:
+                break;
+        }
+        if (popUp != nullptr) {
+            // Item points count as they are, without the multiplier.
+            mPlayer->addScore(points);
+            setScore(static_cast<Uint32>(mPlayer->getScore()));
+            updateHiScore();
+            const int x = static_cast<int>(item->getPosX() + item->getWidth() / 2 - popUp->getWidth() / 2);
+            createItemScoreSprite(x, static_cast<int>(item->getPosY()), popUp);
+            playSound(SOUND_ITEM_PICKUP);
+        }
+        item->erase();
+    }
+}
+
+void GameDirector::enableTimeStopItem() {
+    stopAllBalloons(TIME_STOPPED_TIMER);
+    mTimeStopped = true;
+    mTimeStoppedTimer = TIME_STOPPED_TIMER;
+    if (VA_GetMusicState() == VA_MUSIC_PLAYING) VA_PauseMusic();
+}
+
+void GameDirector::disableTimeStopItem() {
+    mTimeStopped = false;
+    mTimeStoppedTimer = TIME_STOPPED_TIMER;
+    startAllBalloons();
+    if (VA_GetMusicState() == VA_MUSIC_PAUSED) VA_ResumeMusic();
+}
+
+void GameDirector::updateTimeStoppedTimer() {
+    if (!mTimeStopped) return;
+    if (mTimeStoppedTimer != 0) {
+        mTimeStoppedTimer--;
+        // Again every tick, so balloons that finished their creation or were born from a split
+        // this tick stay frozen too.
+        stopAllBalloons(TIME_STOPPED_TIMER);
+    } else {
+        disableTimeStopItem();
+    }
+}
+
+void GameDirector::setTimeStopped(bool state) {
+    mTimeStopped = state;
+}
+
+bool GameDirector::isTimeStopped() {
+    return mTimeStopped;
+}
+
+void GameDirector::setTimeStoppedTimer(Uint16 value) {
+    mTimeStoppedTimer = value;
+}
+
+void GameDirector::updateRemainingExplosionsTimer() {
+    if (!mExplosionTime) return;
+    if (mRemainingExplosionsTimer != 0) {
+        mRemainingExplosionsTimer--;
+        return;
+    }
+    if (mRemainingExplosions != 0) {
+        popAllBallons();
+        mRemainingExplosions--;
+    } else {
+        mExplosionTime = false;
+        mRemainingExplosions = REMAINING_EXPLOSIONS;
+    }
+    mRemainingExplosionsTimer = REMAINING_EXPLOSIONS_TIMER;
+}
+
+void GameDirector::setExplosionTime(bool state) {
+    mExplosionTime = state;
+}
+
+bool GameDirector::isExplosionTime() {
+    return mExplosionTime;
+}
+
+void GameDirector::setRemainingExplosions(Uint8 value) {
+    mRemainingExplosions = value;
+}
+
+void GameDirector::throwCoffee(int x, int y) {
+    SmartSprite* cup = mSmartSprite[getSmartSpriteFreeIndex()];
+    cup->init(mTexture[TEXTURE_ITEMS].texture, mRenderer);
+    cup->setPosX(static_cast<float>(x - THROWN_COFFEE_SIZE / 2));
+    cup->setPosY(static_cast<float>(y - THROWN_COFFEE_SIZE / 2));
+    cup->setWidth(THROWN_COFFEE_SIZE);
+    cup->setHeight(THROWN_COFFEE_SIZE);
+    const float velx = (rand() % THROWN_VELX_CHOICES) * THROWN_VELX_STEP + THROWN_VELX_MIN;
+    cup->setVelX(velx);
+    cup->setVelY(THROWN_VELY);
+    cup->setAccelX(0.0f);
+    cup->setAccelY(THROWN_GRAVITY);
+    cup->setDestX(static_cast<int>(static_cast<float>(x) + velx * THROWN_COFFEE_DEST_TICKS));
+    cup->setDestY(THROWN_DEST_Y);
+    cup->setEnabled(true);
+    cup->setEnabledTimer(THROWN_ENABLED_TIMER);
+    cup->setSpriteClip(THROWN_COFFEE_CLIP);
+}
+
+void GameDirector::throwPlayer(int x, int y) {
+    const int direction = (rand() % 2 == 1) ? 1 : -1;
+    mDeathIndex = getSmartSpriteFreeIndex();
+    SmartSprite* body = mSmartSprite[mDeathIndex];
+    body->init(mTexture[TEXTURE_PLAYER_DEATH].texture, mRenderer);
+    body->setPosX(static_cast<float>(x));
+    body->setPosY(static_cast<float>(y));
+    body->setWidth(DEATH_BODY_SIZE);
+    body->setHeight(DEATH_BODY_SIZE);
+    body->setVelX(THROWN_PLAYER_VELX * direction);
+    body->setVelY(THROWN_PLAYER_VELY);
+    body->setAccelX(0.0f);
+    body->setAccelY(THROWN_GRAVITY);
+    body->setDestX(static_cast<int>(PLAY_AREA_RIGHT) * direction);
+    body->setDestY(THROWN_DEST_Y);
+    body->setEnabled(true);
+    body->setEnabledTimer(THROWN_ENABLED_TIMER);
+    body->setSpriteClip(0, 0, DEATH_BODY_SIZE, DEATH_BODY_SIZE);
+}
+
+void GameDirector::setPlayFieldDrawOnly(bool state) {
+    mPlayFieldDrawOnly = state;
+}
+
+bool GameDirector::isPlayFieldDrawOnly() {
+    return mPlayFieldDrawOnly;
+}
+
+// ---- Difficulty, stages and score -----------------------------------------------------------
+
+void GameDirector::calculateMenaceLevel() {
+    // 8-bit sum: free slots and popping balloons weigh 0.
+    mMenaceLevel = 0;
+    for (Uint8 i = 0; i < MAX_BALLOONS; i++) mMenaceLevel = static_cast<Uint8>(mMenaceLevel + mBalloon[i]->getMenace());
+}
+
+void GameDirector::checkMenaceLevel() {
+    const Uint8 step = static_cast<Uint8>(mScore / STAGE_SCORE_STEP);
+    mMenaceThreshold = static_cast<Uint8>(static_cast<Uint8>(MENACE_THRESHOLD_STEP * step) + MENACE_THRESHOLD_BASE);
+
+    if (mMenaceLevel < mMenaceThreshold) {
+        const int x = mPlayer->getPosX() + mPlayer->getWidth() / 2;
+        // The newcomer drifts away from the player's half of the field.
+        const float velx = x <= NEW_BALLOON_LAST_LEFT_COLUMN ? BALLON_VELX_POSITIVE : BALLON_VELX_NEGATIVE;
+        const Uint8 index = createNewBalloon(0.0f, NEW_BALLOON_Y, BALLOON_4, velx, NEW_BALLOON_CREATION_COUNTER,
+                                             mTexture[TEXTURE_BALLOON].texture);
+        mBalloon[index]->allignTo(x);
+        calculateMenaceLevel();
+    }
+}
+
+void GameDirector::updateStage() {
+    const Uint8 stage = static_cast<Uint8>(static_cast<Uint8>(mScore / STAGE_SCORE_STEP) + 1);
+    if (stage > mGame.stage) {
+        mGame.stage = stage;
+        playSound(SOUND_STAGE_CHANGE);
+        mStageCounter = STAGE_COUNTER;
+    }
+    if (mStageCounter != 0) mStageCounter--;
+}
+
+void GameDirector::setScore(Uint32 score) {
+    mScore = score;
+}
+
+void GameDirector::updateHiScore() {
+    if (mScore <= mHiScore) return;
+    mHiScore = mScore;
+    mScoreDataFile[SCORE_DATA_HISCORE] = mHiScore;
+    mScoreDataFile[SCORE_DATA_CHECK] = mHiScore % SCORE_CHECK_MODULUS;
+    if (!mHiScoreAchieved) {
+        // Once per game, on the first point past the old record.
+        mHiScoreAchieved = true;
+        playSound(SOUND_HISCORE);
+    }
+}
+
+std::string GameDirector::updateScoreText(Uint32 number) {
+    std::string text = std::to_string(number);
+    if (text.size() < SCORE_TEXT_DIGITS) text.insert(0, SCORE_TEXT_DIGITS - text.size(), '0');
+    return text;
+}
+
+Uint8 GameDirector::getMenaceLevel() {
+    return mMenaceLevel;
+}
+
+void GameDirector::setHiScore(Uint32 score) {
+    mHiScore = score;
+}
+
+// ---- Player death ---------------------------------------------------------------------------
+
+void GameDirector::killPlayer() {
+    if (mPlayer->hasExtraHit()) {
+        // The coffee takes the hit and flies off; the player blinks invulnerable for a while.
+        mPlayer->removeExtraHit();
+        throwCoffee(mPlayer->getPosX() + mPlayer->getWidth() / 2, mPlayer->getPosY() + mPlayer->getHeight() / 2);
+        playSound(SOUND_COFFEE_OUT);
+        return;
+    }
+    if (mPlayer->isInvulnerable()) return;
+
+    stopAllBalloons(DEATH_BALLOON_STOP);
+    VA_StopMusic();
+    playSound(SOUND_PLAYER_COLLISION);
+    shakeScreen();
+    SDL_Delay(DEATH_PAUSE_MS);
+    playSound(SOUND_COFFEE_OUT);
+    throwPlayer(mPlayer->getPosX(), mPlayer->getPosY());
+    mPlayer->setAlive(false);
+}
+
+void GameDirector::updateDeath() {
+    if (mPlayer->isAlive()) return;
+    if (mDeathCounter == 0) {
+        setGameStatus(GAME_STATE_GAME_OVER_SCREEN);
+        return;
+    }
+    mDeathCounter--;
+
+    for (Uint16 bubbleTick : DEATH_BUBBLE_TICKS) {
+        if (mDeathCounter == bubbleTick) {
+            static const Uint8 bubbles[DEATH_BUBBLE_SOUNDS] = {SOUND_BUBBLE1, SOUND_BUBBLE2, SOUND_BUBBLE3,
+                                                               SOUND_BUBBLE4};
+            playSound(bubbles[rand() % DEATH_BUBBLE_SOUNDS]);
+        }
+    }
+
+    SmartSprite* body = mSmartSprite[mDeathIndex];
+    const int frame = (mDeathCounter / DEATH_BODY_FRAME_TICKS) % 2;
+    body->setSpriteClip(frame * DEATH_BODY_SIZE, 0, DEATH_BODY_SIZE, DEATH_BODY_SIZE);
+
+    // Bounce off the side walls; the destination is mirrored with the speed so it always lies
+    // beyond the wall ahead and the body never counts as arrived.
+    const float rightWall = static_cast<float>(static_cast<int>(PLAY_AREA_RIGHT) - body->getWidth());
+    if (body->getVelX() > 0.0f && body->getPosX() > rightWall) {
+        body->setPosX(rightWall);
+        body->setVelX(-body->getVelX());
+        body->setDestX(-body->getDestX());
+    }
+    if (body->getVelX() <= 0.0f && body->getPosX() < 0.0f) {
+        body->setPosX(0.0f);
+        body->setVelX(-body->getVelX());
+        body->setDestX(-body->getDestX());
+    }
+}
+
+// ---- Game input and demo playback -----------------------------------------------------------
+
+bool GameDirector::checkGameController(Uint8 input) {
+    if (!mGameControllerFound) return input == NO_INPUT;
+
+    auto axis = [this](int axis) { return SDL_JoystickGetAxis(mGameController, axis); };
+    auto button = [this](int button) { return SDL_JoystickGetButton(mGameController, button) != 0; };
+
+    switch (input) {
+        case INPUT_UP:
+            return axis(JOYSTICK_AXIS_Y) < -JOYSTICK_DEAD_ZONE || button(JOYSTICK_BUTTON_UP);
+        case INPUT_DOWN:
+            return axis(JOYSTICK_AXIS_Y) > JOYSTICK_DEAD_ZONE || button(JOYSTICK_BUTTON_DOWN);
+        case INPUT_LEFT:
+            return axis(JOYSTICK_AXIS_X) < -JOYSTICK_DEAD_ZONE || button(JOYSTICK_BUTTON_LEFT);
+        case INPUT_RIGHT:
+            return axis(JOYSTICK_AXIS_X) > JOYSTICK_DEAD_ZONE || button(JOYSTICK_BUTTON_RIGHT);
+        case INPUT_ACCEPT:
+            return button(JOYSTICK_BUTTON_ACCEPT);
+        case INPUT_CANCEL:
+            return button(JOYSTICK_BUTTON_CANCEL);
+        case INPUT_FIRE_UP:
+            return button(JOYSTICK_BUTTON_FIRE_UP);
+        case INPUT_FIRE_LEFT:
+            return button(JOYSTICK_BUTTON_FIRE_LEFT);
+        case INPUT_FIRE_RIGHT:
+            return button(JOYSTICK_BUTTON_FIRE_RIGHT);
+        case INPUT_PAUSE:
+            return button(JOYSTICK_BUTTON_PAUSE);
+        case NO_INPUT: {
+            static const Uint8 asked[] = {INPUT_UP,     INPUT_DOWN,    INPUT_LEFT,    INPUT_RIGHT,
+                                          INPUT_ACCEPT, INPUT_CANCEL,  INPUT_PAUSE,   INPUT_FIRE_UP,
+                                          INPUT_FIRE_LEFT, INPUT_FIRE_RIGHT};
+            for (Uint8 code : asked) {
+                if (checkGameController(code)) return false;
+            }
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+bool GameDirector::firePlayerBullet(Uint8 input, Uint8 kind) {
+    if (!mPlayer->canFire()) return false;
+    mPlayer->setInput(input);
+    createBullet(mPlayer->getPosX() + mPlayer->getWidth() / 2 - BULLET_ORIGIN_OFFSET_X,
+                 mPlayer->getPosY() + mPlayer->getHeight() / 2, kind);
+    mPlayer->setFireCooldown(PLAYER_FIRE_COOLDOWN);
+    return true;
+}
+
+void GameDirector::checkGameInput() {
+    keystates = SDL_GetKeyboardState(nullptr);
+    mDemo.keys = DemoKeys{0, 0, 0, 0, 0, 0};
+
+    if (!mDemo.enabled) {
+        if (keystates[mKeys.left] || checkGameController(INPUT_LEFT)) {
+            mPlayer->setInput(INPUT_LEFT);
+            mDemo.keys.left = 1;
+        } else if (keystates[mKeys.right] || checkGameController(INPUT_RIGHT)) {
+            mPlayer->setInput(INPUT_RIGHT);
+            mDemo.keys.right = 1;
+        } else {
+            mPlayer->setInput(NO_INPUT);
+            mDemo.keys.noInput = 1;
+        }
+
+        // Up before left before right; a shot sets the cooldown, so at most one per tick.
+        if ((keystates[mKeys.fireUp] || checkGameController(INPUT_FIRE_UP)) &&
+            firePlayerBullet(INPUT_FIRE_UP, BULLET_UP)) {
+            playSound(SOUND_BULLET);
+            mDemo.keys.fire = 1;
+        }
+        if ((keystates[mKeys.fireLeft] || checkGameController(INPUT_FIRE_LEFT)) &&
+            firePlayerBullet(INPUT_FIRE_LEFT, BULLET_LEFT)) {
+            playSound(SOUND_BULLET);
+            mDemo.keys.fireLeft = 1;
+        }
+        if ((keystates[mKeys.fireRight] || checkGameController(INPUT_FIRE_RIGHT)) &&
+            firePlayerBullet(INPUT_FIRE_RIGHT, BULLET_RIGHT)) {
+            playSound(SOUND_BULLET);
+            mDemo.keys.fireRight = 1;
+        }
+
+        // The pause starts on release, so a held key pauses once.
+        if (keystates[mKeys.pause] || checkGameController(INPUT_PAUSE)) {
+            mPauseKeyPressed = true;
+        } else if (mPauseKeyPressed) {
+            mGamePaused = true;
+            if (VA_GetMusicState() == VA_MUSIC_PLAYING) VA_PauseMusic();
+            mPauseKeyPressed = false;
+        }
+
+        if (mDemo.counter < TOTAL_DEMO_DATA) {
+            if (mDemo.recording) mDemo.dataFile[mDemo.counter] = mDemo.keys;
+            mDemo.counter++;
+        } else if (mDemo.recording) {
+            // A full recording ends the run; the shutdown writes demo.bin.
+            mGameStatus = GAME_STATE_QUIT;
+        }
+        return;
+    }
+
+    if (mDemo.counter < TOTAL_DEMO_DATA) {
+        const DemoKeys& record = mDemo.dataFile[mDemo.counter];
+        if (record.left == 1) mPlayer->setInput(INPUT_LEFT);
+        if (record.right == 1) mPlayer->setInput(INPUT_RIGHT);
+        if (record.noInput == 1) mPlayer->setInput(NO_INPUT);
+        if (record.fire == 1) firePlayerBullet(INPUT_FIRE_UP, BULLET_UP);
+        if (record.fireLeft == 1) firePlayerBullet(INPUT_FIRE_LEFT, BULLET_LEFT);
+        if (record.fireRight == 1) firePlayerBullet(INPUT_FIRE_RIGHT, BULLET_RIGHT);
+    }
+
+    if (keystates[mKeys.accept] || keystates[mKeys.cancel] || checkGameController(INPUT_PAUSE) ||
+        checkGameController(INPUT_ACCEPT) || checkGameController(INPUT_CANCEL)) {
+        setGameStatus(GAME_STATE_TITLE);
+    }
+
+    if (mDemo.counter < TOTAL_DEMO_DATA) {
+        mDemo.counter++;
+    } else {
+        // The data is used up: the demo hands over to the instructions, even over a leave key.
+        mGameStatus = GAME_STATE_INSTRUCTIONS;
+    }
+}
+
+void GameDirector::checkMenuInput(Menu* menu) {
+    keystates = SDL_GetKeyboardState(nullptr);
+
+    // One action per press: the latch holds until every menu key is up and the controller rests.
+    if (!mMenuKeyPressed) {
+        if ((keystates[mKeys.up] || checkGameController(INPUT_UP)) && menu->checkInput(INPUT_UP)) {
+            mMenuKeyPressed = true;
+            playSound(SOUND_MENU_MOVE);
+        }
+        if ((keystates[mKeys.down] || checkGameController(INPUT_DOWN)) && menu->checkInput(INPUT_DOWN)) {
+            mMenuKeyPressed = true;
+            playSound(SOUND_MENU_MOVE);
+        }
+        if (keystates[mKeys.accept] || checkGameController(INPUT_ACCEPT)) {
+            menu->checkInput(INPUT_ACCEPT);
+            mMenuKeyPressed = true;
+        }
+        if (keystates[mKeys.cancel] || checkGameController(INPUT_CANCEL)) {
+            menu->checkInput(INPUT_CANCEL);
+            mMenuKeyPressed = true;
+        }
+    }
+
+    if (!keystates[mKeys.up] && !keystates[mKeys.down] && !keystates[mKeys.accept] && !keystates[mKeys.cancel] &&
+        checkGameController(NO_INPUT)) {
+        mMenuKeyPressed = false;
+    }
+}

@@ -1,0 +1,667 @@
+// The screens around play: fades, logo, intro, title and options, instructions, pause and game over.
+#include <string>
+
+#include "animatedsprite.h"
+#include "gameclock.h"
+#include "gamedirector.h"
+#include "menu.h"
+#include "player.h"
+#include "smartsprite.h"
+#include "sprite.h"
+#include "text.h"
+#include "text2.h"
+#include "vesk_audio.h"
+
+namespace {
+
+const SDL_Rect WHOLE_SCREEN = {0, 0, (int)SCREEN_WIDTH, (int)SCREEN_HEIGHT};
+
+struct PageLine {
+    const char* text;
+    bool centered;
+    int x;  // left edge when not centred
+    int y;
+};
+
+// The instructions page, written in this order; the six item captions sit beside their pictures.
+const PageLine INSTRUCTIONS_PAGE[] = {
+    {"OBJECTIVE", true, 0, 8},
+    {"YOU HAVE TO POP AS MANY", true, 0, 24},
+    {"BALLOONS AS YOU CAN", true, 0, 34},
+    {"DIFFICULTY WILL BE INCREASED", true, 0, 48},
+    {"AS YOU SCORE POINTS", true, 0, 58},
+    {"ITEMS", true, 0, 75},
+    {"1.000 POINTS", false, 84, 92},
+    {"2.500 POINTS", false, 84, 108},
+    {"5.000 POINTS", false, 84, 124},
+    {"TIME STOPPER", false, 84, 140},
+    {"FOUR EXPLOSIONS", false, 84, 156},
+    {"EXTRA HIT", false, 84, 172},
+};
+
+void clearTo(SDL_Renderer* renderer, Uint8 r, Uint8 g, Uint8 b) {
+    SDL_SetRenderDrawColor(renderer, r, g, b, 255);
+    SDL_RenderClear(renderer);
+}
+
+void clearToTitleColor(SDL_Renderer* renderer) {
+    clearTo(renderer, TITLE_COLOR_R, TITLE_COLOR_G, TITLE_COLOR_B);
+}
+
+bool isSkipPress(const SDL_Event& e) {
+    return e.type == SDL_KEYDOWN || e.type == SDL_JOYBUTTONDOWN;
+}
+
+}  // namespace
+
+// ---- Shared ---------------------------------------------------------------------------------
+
+void GameDirector::presentBackbuffer() {
+    SDL_SetRenderTarget(mRenderer, nullptr);
+    // In the fullscreen modes the picture is letterboxed: the bars are cleared, not left over.
+    clearTo(mRenderer, 0, 0, 0);
+    SDL_RenderCopy(mRenderer, mBackbuffer, nullptr, nullptr);
+    presentFrame();
+}
+
+std::string GameDirector::getTitleNotice() {
+    return std::string("(C) 2026 BREWQUAKE TEAM V") + BREWQUAKE_VERSION;
+}
+
+void GameDirector::enableDemoMode() {
+    mDemo.enabled = true;
+    mStartBanner->setEnabled(false);
+}
+
+void GameDirector::disableDemoMode() {
+    mDemo.enabled = false;
+    mStartBanner->setEnabled(true);
+}
+
+void GameDirector::toogleTitleNextGS() {
+    if (mTitleNextGS == GAME_STATE_LOGO)
+        mTitleNextGS = GAME_STATE_PLAYING;
+    else
+        mTitleNextGS = GAME_STATE_LOGO;
+}
+
+// ---- Fades ----------------------------------------------------------------------------------
+
+// Blocks until the last drawn frame is covered; polls no events and runs no logic.
+void GameDirector::renderFade(Uint8 fadeType) {
+    // Both buffers of a double-buffered display get the last frame first.
+    presentBackbuffer();
+    presentBackbuffer();
+
+    if (fadeType == FADE_TO_COLOR) {
+        // Every step starts again from the untouched back buffer, so the cover grows evenly.
+        for (int alpha = 0; alpha < 256; alpha += FADE_COLOR_ALPHA_STEP) {
+            SDL_SetRenderTarget(mRenderer, nullptr);
+            clearTo(mRenderer, 0, 0, 0);
+            SDL_RenderCopy(mRenderer, mBackbuffer, nullptr, nullptr);
+            SDL_SetRenderDrawColor(mRenderer, TITLE_COLOR_R, TITLE_COLOR_G, TITLE_COLOR_B, (Uint8)alpha);
+            SDL_RenderFillRect(mRenderer, &WHOLE_SCREEN);
+            presentFrame();
+        }
+        SDL_SetRenderTarget(mRenderer, mBackbuffer);
+        clearToTitleColor(mRenderer);
+        SDL_SetRenderTarget(mRenderer, nullptr);
+        clearToTitleColor(mRenderer);
+    } else if (fadeType == FADE_CLOSING_BARS) {
+        // Each band is drawn into the back buffer again, so the layers pile up from the edges.
+        for (int i = 0; i <= FADE_BARS_LAST; i += FADE_BARS_STEP) {
+            SDL_SetRenderTarget(mRenderer, mBackbuffer);
+            SDL_SetRenderDrawColor(mRenderer, TITLE_COLOR_R, TITLE_COLOR_G, TITLE_COLOR_B, FADE_BARS_ALPHA);
+            const SDL_Rect top = {0, 0, (int)SCREEN_WIDTH, i};
+            const SDL_Rect bottom = {0, (int)SCREEN_HEIGHT - i, (int)SCREEN_WIDTH, i};
+            SDL_RenderFillRect(mRenderer, &top);
+            SDL_RenderFillRect(mRenderer, &bottom);
+            presentBackbuffer();
+        }
+        for (int i = 0; i < FADE_BARS_LAYERS; i++) {
+            SDL_SetRenderTarget(mRenderer, mBackbuffer);
+            SDL_SetRenderDrawColor(mRenderer, TITLE_COLOR_R, TITLE_COLOR_G, TITLE_COLOR_B, FADE_BARS_ALPHA);
+            SDL_RenderFillRect(mRenderer, &WHOLE_SCREEN);
+            presentBackbuffer();
+        }
+    } else if (fadeType == FADE_RANDOM_SQUARES) {
+        for (int i = 0; i < FADE_SQUARES; i++) {
+            const Uint8 r = (rand() % 2) ? 255 : 0;
+            const Uint8 g = (rand() % 2) ? 255 : 0;
+            const Uint8 b = (rand() % 2) ? 255 : 0;
+            const int x = rand() % ((int)SCREEN_WIDTH - FADE_SQUARE_SIZE);
+            const int y = rand() % ((int)SCREEN_HEIGHT - FADE_SQUARE_SIZE);
+            const SDL_Rect square = {x, y, FADE_SQUARE_SIZE, FADE_SQUARE_SIZE};
+            SDL_SetRenderTarget(mRenderer, mBackbuffer);
+            SDL_SetRenderDrawColor(mRenderer, r, g, b, FADE_SQUARE_ALPHA);
+            SDL_RenderFillRect(mRenderer, &square);
+            presentBackbuffer();
+            SDL_Delay(FADE_SQUARE_DELAY);
+        }
+    }
+    // The window stays the render target.
+}
+
+// ---- Logo and intro -------------------------------------------------------------------------
+
+void GameDirector::runLogo() {
+    while (mGameStatus == GAME_STATE_LOGO) {
+        while (SDL_PollEvent(mEventHandler) != 0) {
+            if (mEventHandler->type == SDL_QUIT) {
+                mGameStatus = GAME_STATE_QUIT;
+                break;
+            }
+            // A skip leaves the music alone.
+            if (isSkipPress(*mEventHandler)) mGameStatus = GAME_STATE_TITLE;
+        }
+
+        SDL_SetRenderTarget(mRenderer, mBackbuffer);
+        clearToTitleColor(mRenderer);
+        mLogo->render();
+        if (mLogoCounter >= LOGO_FADE_START) {
+            const int alpha = mLogoCounter - LOGO_FADE_START;
+            SDL_SetRenderDrawColor(mRenderer, TITLE_COLOR_R, TITLE_COLOR_G, TITLE_COLOR_B,
+                                   (Uint8)(alpha > 255 ? 255 : alpha));
+            SDL_RenderFillRect(mRenderer, &WHOLE_SCREEN);
+        }
+        presentBackbuffer();
+
+        if (gameTicks() - mTicks > mTicksSpeed) {
+            mTicks = gameTicks();
+            // Silences the title music when the logo follows an idle title.
+            if (mLogoCounter == 0 && VA_GetMusicState() == VA_MUSIC_PLAYING) VA_StopMusic();
+            if (mLogoCounter == LOGO_DURATION) {
+                mLogoCounter = 0;
+                mGameStatus = GAME_STATE_INTRO;
+            } else {
+                mLogoCounter++;
+            }
+        }
+    }
+}
+
+void GameDirector::runIntro() {
+    const int music = VA_GetMusicState();
+    if (music == VA_MUSIC_INVALID || music == VA_MUSIC_STOPPED) VA_PlayMusic(mMusic[MUSIC_INTRO].music, 0);
+
+    auto startBitmap = [this](Uint8 slot) {
+        mIntroBitmap[slot - BITMAP0]->setEnabled(true);
+        mIntroEvents[slot] = EVENT_RUNNING;
+    };
+    auto startText = [this](Uint8 slot) {
+        mIntroText[slot - TEXT0]->setEnabled(true);
+        mIntroEvents[slot] = EVENT_RUNNING;
+    };
+    auto stopBitmap = [this](Uint8 slot) { mIntroBitmap[slot - BITMAP0]->setEnabled(false); };
+    auto stopText = [this](Uint8 slot) { mIntroText[slot - TEXT0]->setEnabled(false); };
+    auto is = [this](Uint8 slot, Uint8 state) { return mIntroEvents[slot] == state; };
+    const Uint8 W = EVENT_WAITING;
+    const Uint8 C = EVENT_COMPLETED;
+
+    while (mGameStatus == GAME_STATE_INTRO) {
+        if (gameTicks() - mTicks > mTicksSpeed) {
+            mTicks = gameTicks();
+            // Unlike the other screens, the intro reads events only on logic ticks.
+            while (SDL_PollEvent(mEventHandler) != 0) {
+                if (mEventHandler->type == SDL_QUIT) {
+                    mGameStatus = GAME_STATE_QUIT;
+                    break;
+                }
+                if (isSkipPress(*mEventHandler)) {
+                    VA_StopMusic();
+                    mGameStatus = GAME_STATE_TITLE;
+                }
+            }
+
+            for (int i = 0; i < INTRO_TOTAL_BITMAPS; i++) mIntroBitmap[i]->update();
+            for (int i = 0; i < INTRO_TOTAL_TEXTS; i++) mIntroText[i]->update();
+
+            // The story: each step waits for what comes before it; several may run on one tick.
+            if (is(BITMAP0, W)) startBitmap(BITMAP0);
+            if (is(BITMAP0, C) && is(TEXT0, W)) startText(TEXT0);
+            if (is(TEXT0, C) && is(TEXT1, W)) {
+                stopText(TEXT0);
+                startText(TEXT1);
+            }
+            if (is(TEXT1, C) && is(TEXT2, W)) {
+                stopText(TEXT1);
+                startText(TEXT2);
+            }
+            if (is(TEXT2, C) && is(BITMAP1, W)) {
+                stopBitmap(BITMAP0);
+                stopText(TEXT2);
+                startBitmap(BITMAP1);
+            }
+            if (is(BITMAP1, C) && is(TEXT3, W)) startText(TEXT3);
+            if (is(TEXT3, C) && is(BITMAP2, W) && is(TEXT4, W)) {
+                stopBitmap(BITMAP1);
+                stopText(TEXT3);
+                startBitmap(BITMAP2);
+                startText(TEXT4);
+            }
+            if (is(TEXT4, C) && is(BITMAP3, W) && is(TEXT5, W)) {
+                stopBitmap(BITMAP2);
+                stopText(TEXT4);
+                startBitmap(BITMAP3);
+                startText(TEXT5);
+            }
+            if (is(TEXT5, C) && is(TEXT6, W)) {
+                stopText(TEXT5);
+                startText(TEXT6);
+            }
+            if (is(TEXT6, C) && is(BITMAP4, W)) {
+                stopBitmap(BITMAP3);
+                stopText(TEXT6);
+                startBitmap(BITMAP4);
+            }
+            if (is(BITMAP4, C) && is(TEXT7, W)) startText(TEXT7);
+            if (is(TEXT7, C) && is(BITMAP5, W) && is(TEXT8, W)) {
+                stopBitmap(BITMAP4);
+                stopText(TEXT7);
+                startBitmap(BITMAP5);
+                startText(TEXT8);
+            }
+            if (is(TEXT8, C)) {
+                stopText(TEXT8);
+                VA_StopMusic();
+                mGameStatus = GAME_STATE_TITLE;
+            }
+        }
+
+        // The intro draws straight onto the window.
+        SDL_SetRenderTarget(mRenderer, nullptr);
+        clearToTitleColor(mRenderer);
+        for (int i = 0; i < INTRO_TOTAL_BITMAPS; i++) mIntroBitmap[i]->render();
+        for (int i = 0; i < INTRO_TOTAL_TEXTS; i++) mIntroText[i]->render();
+        presentFrame();
+    }
+}
+
+// ---- Title and options ----------------------------------------------------------------------
+
+void GameDirector::updateOptionsMenu() {
+    std::string mode;
+    if (mFullScreenMode == SDL_WINDOW_FULLSCREEN)
+        mode = "FULLSCREEN";
+    else if (mFullScreenMode == SDL_WINDOW_FULLSCREEN_DESKTOP)
+        mode = "FAKE FULLSCREEN";
+    else
+        mode = "WINDOWED";
+    mMenuOptions->setItemCaption(0, mode);
+    mMenuOptions->setItemCaption(1, "WINDOWS SIZE " + std::to_string(mWindowSize));
+    mMenuOptions->centerMenu(SCREEN_CENTER_X);
+    mMenuOptions->centerMenuElements();
+}
+
+void GameDirector::runTitle() {
+    while (mGameStatus == GAME_STATE_TITLE) {
+        // The words fall.
+        if (mTitleSection == TITLE_SECTION_WORDS) {
+            while (SDL_PollEvent(mEventHandler) != 0) {
+                if (mEventHandler->type == SDL_QUIT) {
+                    mGameStatus = GAME_STATE_QUIT;
+                    break;
+                }
+            }
+            if (gameTicks() - mTicks > mTicksSpeed) {
+                mTicks = gameTicks();
+                mTitleFirstWord->update();
+                mTitleSecondWord->update();
+            }
+            SDL_SetRenderTarget(mRenderer, nullptr);
+            clearToTitleColor(mRenderer);
+            mTitleFirstWord->render();
+            mTitleSecondWord->render();
+            presentFrame();
+
+            if (mTitleEvents[0] == EVENT_COMPLETED && mTitleEvents[1] == EVENT_COMPLETED) {
+                mTitleSection = TITLE_SECTION_CRASH;
+                clearTo(mRenderer, 255, 255, 255);
+                presentFrame();
+            }
+        }
+
+        // The crash: a sound, and the words shake for a fixed number of presented frames.
+        if (mTitleSection == TITLE_SECTION_CRASH) {
+            while (SDL_PollEvent(mEventHandler) != 0) {
+                if (mEventHandler->type == SDL_QUIT) {
+                    mGameStatus = GAME_STATE_QUIT;
+                    break;
+                }
+            }
+            VA_PlaySound(mSound[SOUND_TITLE].sound, 0);
+
+            const int firstX = (int)mTitleFirstWord->getPosX();
+            const int secondX = (int)mTitleSecondWord->getPosX();
+            SDL_SetRenderTarget(mRenderer, nullptr);
+            for (int i = 0; i < TITLE_SHAKE_FRAMES; i++) {
+                clearToTitleColor(mRenderer);
+                const int offset = ((i / TITLE_SHAKE_HOLD) % 2 == 0) ? -1 : 1;
+                mTitleFirstWord->setPosX(firstX + offset);
+                mTitleSecondWord->setPosX(secondX + offset);
+                mTitleFirstWord->render();
+                mTitleSecondWord->render();
+                mDustRight->animate(0);
+                mDustLeft->animate(0);
+                mDustRight->render();
+                mDustLeft->render();
+                presentFrame();
+            }
+            mTitleSection = TITLE_SECTION_MENU;
+        }
+
+        // The menu and the idle time.
+        if (mTitleSection == TITLE_SECTION_MENU && mTitleCounter != 0) {
+            while (SDL_PollEvent(mEventHandler) != 0) {
+                if (mEventHandler->type == SDL_QUIT) {
+                    mGameStatus = GAME_STATE_QUIT;
+                    break;
+                }
+                // Releases only: a key held from the screen before does not open the menu.
+                if (mEventHandler->type == SDL_KEYUP || mEventHandler->type == SDL_JOYBUTTONUP) {
+                    mTitleMenuVisible = true;
+                    mTitleCounter = TITLE_TIMER;
+                }
+            }
+
+            const int music = VA_GetMusicState();
+            if (music == VA_MUSIC_INVALID || music == VA_MUSIC_STOPPED) VA_PlayMusic(mMusic[MUSIC_TITLE].music, 1);
+
+            if (gameTicks() - mTicks > mTicksSpeed) {
+                mTicks = gameTicks();
+                mActiveMenu->update();
+            }
+
+            SDL_SetRenderTarget(mRenderer, mBackbuffer);
+            clearToTitleColor(mRenderer);
+            if (mTitleBackgroundMode == TITLE_BACKGROUND_DIAGONAL) {
+                mTitleBackgroundWindow.x = (mTitleBackgroundWindow.x + 1) % TITLE_TILE_SIZE;
+                mTitleBackgroundWindow.y = (mTitleBackgroundWindow.y + 1) % TITLE_TILE_SIZE;
+            } else {
+                mTitleBackgroundCounter = (mTitleBackgroundCounter + 1) % 360;
+                mTitleBackgroundWindow.x =
+                    (int)(mSin[(mTitleBackgroundCounter + 270) % 360] * TITLE_WINDOW_RANGE_X) + TITLE_WINDOW_RANGE_X;
+                mTitleBackgroundWindow.y =
+                    (int)(mSin[(360 - mTitleBackgroundCounter) % 360] * TITLE_WINDOW_RANGE_Y) + TITLE_WINDOW_RANGE_Y;
+            }
+            SDL_RenderCopy(mRenderer, mTitleSurface, &mTitleBackgroundWindow, nullptr);
+            mTitleFirstWord->render();
+            mTitleSecondWord->render();
+            if (mTitleMenuVisible) mActiveMenu->render();
+            mDustRight->animate(0);
+            mDustLeft->animate(0);
+            mDustRight->render();
+            mDustLeft->render();
+
+            if (mTitleCounter % TITLE_BLINK_PERIOD >= TITLE_BLINK_HIDDEN && !mTitleMenuVisible) {
+                // A one-pixel dark shadow under the white text.
+                mTextBlack->writeCentered(SCREEN_CENTER_X + 1, TITLE_PRESS_KEY_Y + 1, "PRESS ANY KEY!", 0);
+                mTextWhite->writeCentered(SCREEN_CENTER_X, TITLE_PRESS_KEY_Y, "PRESS ANY KEY!", 0);
+            }
+            mTextBlack->writeCentered(SCREEN_CENTER_X + 1, TITLE_NOTICE_Y + 1, getTitleNotice(), 0);
+            mTextWhite->writeCentered(SCREEN_CENTER_X, TITLE_NOTICE_Y, getTitleNotice(), 0);
+
+            presentBackbuffer();
+
+            if (mTitleMenuVisible) checkMenuInput(mActiveMenu);
+
+            if (mActiveMenu->getName() == "TITLE") {
+                switch (mMenuTitle->getItemSelected()) {
+                    case 0:  // PLAY
+                        mGameStatus = GAME_STATE_PLAYING;
+                        mMenuTitle->reset();
+                        mMenuKeyPressed = false;
+                        VA_PlaySound(mSound[SOUND_MENU_SELECT].sound, 0);
+                        renderFade(FADE_CLOSING_BARS);
+                        VA_StopMusic();
+                        init(true);
+                        disableDemoMode();
+                        break;
+                    case 1:  // OPTIONS
+                        VA_PlaySound(mSound[SOUND_MENU_SELECT].sound, 0);
+                        mMenuTitle->reset();
+                        mActiveMenu = mMenuOptions;
+                        // Taken so that [CANCEL] can put them back.
+                        mFullScreenModePrevious = mFullScreenMode;
+                        mWindowSizePrevious = mWindowSize;
+                        break;
+                    case 2:  // QUIT
+                        mGameStatus = GAME_STATE_QUIT;
+                        mMenuTitle->reset();
+                        mMenuKeyPressed = false;
+                        VA_PlaySound(mSound[SOUND_MENU_CANCEL].sound, 0);
+                        renderFade(FADE_CLOSING_BARS);
+                        VA_StopMusic();
+                        break;
+                    default:
+                        break;
+                }
+            }
+
+            if (mActiveMenu->getName() == "OPTIONS") {
+                switch (mMenuOptions->getItemSelected()) {
+                    case 0:  // display mode: only shown until [OK]
+                        VA_PlaySound(mSound[SOUND_MENU_SELECT].sound, 0);
+                        changeFullScreenMode();
+                        updateOptionsMenu();
+                        mMenuOptions->deselectItem();
+                        break;
+                    case 1:  // window size
+                        VA_PlaySound(mSound[SOUND_MENU_SELECT].sound, 0);
+                        mWindowSize++;
+                        if (mWindowSize > WINDOW_SIZE_MAX) mWindowSize = 1;
+                        updateOptionsMenu();
+                        mMenuOptions->deselectItem();
+                        break;
+                    case 2:  // [OK]
+                        VA_PlaySound(mSound[SOUND_MENU_SELECT].sound, 0);
+                        applyDisplaySettings();
+                        mMenuOptions->reset();
+                        mActiveMenu = mMenuTitle;
+                        break;
+                    case 3:  // [CANCEL]
+                        VA_PlaySound(mSound[SOUND_MENU_CANCEL].sound, 0);
+                        mFullScreenMode = mFullScreenModePrevious;
+                        mWindowSize = mWindowSizePrevious;
+                        updateOptionsMenu();
+                        mMenuOptions->reset();
+                        mActiveMenu = mMenuTitle;
+                        break;
+                    default:
+                        break;
+                }
+            }
+
+            // Drawn frames, and not while the options are open.
+            if (mActiveMenu->getName() == "TITLE") mTitleCounter--;
+        }
+
+        // The idle time has run out: alternately the demo and the logo.
+        if (mTitleSection == TITLE_SECTION_MENU && mTitleCounter == 0) {
+            mTitleCounter = TITLE_TIMER;
+            mGameStatus = mTitleNextGS;
+            mActiveMenu->reset();
+            toogleTitleNextGS();
+            renderFade(FADE_CLOSING_BARS);
+            // The title music carries on into the demo; the logo stops it.
+            init(true);
+            enableDemoMode();
+        }
+    }
+}
+
+// ---- Instructions ---------------------------------------------------------------------------
+
+void GameDirector::runInstructions() {
+    const int size = INSTRUCTIONS_PICTURE_SIZE;
+    Sprite* picture = new Sprite();
+    picture->init({INSTRUCTIONS_PICTURE_X, INSTRUCTIONS_PICTURE_Y, size, size}, mTexture[TEXTURE_ITEMS].texture,
+                  mRenderer);
+    picture->setSpriteClip(0, 0, size, size);
+    // Column k of the sheet is item k, rows 0 and 1 its two frames.
+    SDL_Rect clip = {0, 0, size, size};
+
+    while (mGameStatus == GAME_STATE_INSTRUCTIONS) {
+        const int counter = mInstructionsCounter;
+
+        while (SDL_PollEvent(mEventHandler) != 0) {
+            if (mEventHandler->type == SDL_QUIT) {
+                mGameStatus = GAME_STATE_QUIT;
+                break;
+            }
+            if (isSkipPress(*mEventHandler)) {
+                VA_StopMusic();
+                mGameStatus = GAME_STATE_TITLE;
+            }
+        }
+
+        SDL_SetRenderTarget(mRenderer, mInstructionsSurface);
+        clearToTitleColor(mRenderer);
+        for (const PageLine& line : INSTRUCTIONS_PAGE) {
+            if (line.centered)
+                mTextWhite->writeCentered(SCREEN_CENTER_X, line.y, line.text, 0);
+            else
+                mTextWhite->write(line.x, line.y, line.text, 0);
+        }
+
+        // Each picture switches frames every INSTRUCTIONS_BLINK_FRAMES, a little after the one above.
+        for (int k = 0; k < INSTRUCTIONS_PICTURES; k++) {
+            picture->setPosX(INSTRUCTIONS_PICTURE_X);
+            picture->setPosY(INSTRUCTIONS_PICTURE_Y + size * k);
+            picture->setSpriteClip(clip);
+            if (k < INSTRUCTIONS_PICTURES - 1) {
+                clip.x += size;
+                clip.y = size * (((counter + INSTRUCTIONS_BLINK_LAG * (k + 1)) / INSTRUCTIONS_BLINK_FRAMES) % 2);
+            } else {
+                clip.x = 0;
+                clip.y = size * ((counter / INSTRUCTIONS_BLINK_FRAMES) % 2);
+            }
+            picture->render();
+        }
+
+        // The page rises from below, one pixel per frame, and then stays at the top.
+        SDL_SetRenderTarget(mRenderer, nullptr);
+        clearToTitleColor(mRenderer);
+        int top = counter - INSTRUCTIONS_PAGE_TOP;
+        if (top < 0) top = 0;
+        const SDL_Rect page = {0, top, (int)SCREEN_WIDTH, (int)SCREEN_HEIGHT};
+        SDL_RenderCopy(mRenderer, mInstructionsSurface, nullptr, &page);
+        presentFrame();
+
+        mInstructionsCounter--;
+        if (mInstructionsCounter == 0) {
+            mInstructionsCounter = INSTRUCTIONS_COUNTER;
+            mGameStatus = GAME_STATE_TITLE;
+        }
+    }
+
+    delete picture;
+}
+
+// ---- Pause and game over --------------------------------------------------------------------
+
+// Runs inside the playing state. A window close is recorded but the pause stays up: CONTINUE
+// then lets the play loop end the game, EXIT TO TITLE overrides it.
+void GameDirector::runPausedGame() {
+    while (mGamePaused) {
+        while (SDL_PollEvent(mEventHandler) != 0) {
+            if (mEventHandler->type == SDL_QUIT) {
+                mGameStatus = GAME_STATE_QUIT;
+                break;
+            }
+        }
+
+        // Nothing of the game advances, only the menu's selector.
+        if (gameTicks() - mTicks > mTicksSpeed) {
+            mTicks = gameTicks();
+            mMenuPause->update();
+        }
+
+        // Drawn over the last frame; the background bands keep moving.
+        SDL_SetRenderTarget(mRenderer, mBackbuffer);
+        renderBackground();
+        renderBalloons();
+        renderBullets();
+        mPlayer->render();
+        renderScoreBoard();
+        mMenuPause->render();
+        presentBackbuffer();
+
+        checkMenuInput(mMenuPause);
+
+        switch (mMenuPause->getItemSelected()) {
+            case 0:  // CONTINUE
+                VA_PlaySound(mSound[SOUND_MENU_SELECT].sound, 0);
+                mGamePaused = false;
+                mMenuPause->reset();
+                mMenuKeyPressed = false;
+                if (VA_GetMusicState() == VA_MUSIC_PAUSED) VA_ResumeMusic();
+                break;
+            case 1:  // EXIT TO TITLE
+                VA_PlaySound(mSound[SOUND_MENU_CANCEL].sound, 0);
+                setGameStatus(GAME_STATE_TITLE);
+                mMenuPause->reset();
+                mMenuKeyPressed = false;
+                VA_StopMusic();
+                renderFade(FADE_CLOSING_BARS);
+                // Also clears mGamePaused; the high score stays.
+                init(true);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void GameDirector::runGameOverScreen() {
+    while (mGameStatus == GAME_STATE_GAME_OVER_SCREEN) {
+        while (SDL_PollEvent(mEventHandler) != 0) {
+            if (mEventHandler->type == SDL_QUIT) {
+                mGameStatus = GAME_STATE_QUIT;
+                break;
+            }
+        }
+
+        if (gameTicks() - mTicks > mTicksSpeed) {
+            mTicks = gameTicks();
+            mMenuGameOver->update();
+        }
+
+        SDL_SetRenderTarget(mRenderer, mBackbuffer);
+        clearToTitleColor(mRenderer);
+        renderScoreBoard();
+        mTextWhite->write(SCREEN_CENTER_X - mTextWhite->lenght("GAME OVER", 0) / 2, GAME_OVER_TEXT_Y, "GAME OVER", 0);
+        mTextWhite->write(SCREEN_CENTER_X - mTextWhite->lenght("RETRY?", 0) / 2, GAME_OVER_RETRY_Y, "RETRY?", 0);
+        mMenuGameOver->render();
+        presentBackbuffer();
+
+        checkMenuInput(mMenuGameOver);
+
+        // A choice made in the same pass as a window close wins over it.
+        switch (mMenuGameOver->getItemSelected()) {
+            case 0:  // YES
+                setGameStatus(GAME_STATE_PLAYING);
+                mMenuGameOver->reset();
+                mMenuKeyPressed = false;
+                VA_PlaySound(mSound[SOUND_MENU_SELECT].sound, 0);
+                VA_StopMusic();
+                init(true);
+                renderFade(FADE_CLOSING_BARS);
+                disableDemoMode();
+                break;
+            case 1:  // NO: the title's next idle time-out shows the demo
+                setGameStatus(GAME_STATE_TITLE);
+                mMenuGameOver->reset();
+                mMenuKeyPressed = false;
+                VA_PlaySound(mSound[SOUND_MENU_CANCEL].sound, 0);
+                VA_StopMusic();
+                init(true);
+                renderFade(FADE_CLOSING_BARS);
+                mTitleNextGS = GAME_STATE_PLAYING;
+                enableDemoMode();
+                break;
+            default:
+                break;
+        }
+    }
+}

@@ -1,0 +1,249 @@
+// The director's platform start-up, display settings, the fixed logic tick of the playing loop
+// and frame pacing. These run on the dummy video driver and need no media.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+#include "gameclock.h"
+#include "gamedirector.h"
+#include "player.h"
+#include "support/director.h"
+#include "support/headless.h"
+#include "vesk_audio.h"
+
+namespace {
+
+Uint32 gFakeNow = 0;
+Uint32 gFakeStep = 0;  // added after every read, to play a display that takes time per frame
+Uint32 fakeClock() {
+    const Uint32 now = gFakeNow;
+    gFakeNow += gFakeStep;
+    return now;
+}
+
+// A director with the platform open (initSDL) in an empty game folder: no media loaded.
+class PlatformTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        useHeadlessDrivers();
+        folder = std::make_unique<TempGameFolder>(false);
+        director = new GameDirector();
+        output = captureStdout([&] {
+            director->setExecutablePath(folder->executable());
+            director->setFileList();
+            started = director->initSDL();
+        });
+        ASSERT_TRUE(started) << output;
+    }
+    void TearDown() override {
+        setGameClock(nullptr);
+        if (director) captureStdout([&] { delete director; });
+        folder.reset();
+    }
+
+    std::unique_ptr<TempGameFolder> folder;
+    GameDirector* director = nullptr;
+    std::string output;
+    bool started = false;
+};
+
+TEST_F(PlatformTest, InitSdlReportsTheMissingJoystickAndOpensTheWindow) {
+    // The hint is accepted and no controller is attached: only the joystick warning and the
+    // closing empty line.
+    EXPECT_EQ(output, "Warning: No joysticks connected!\n\n");
+    EXPECT_FALSE(director->mGameControllerFound);
+    EXPECT_EQ(director->mGameController, nullptr);
+
+    int w = 0, h = 0;
+    SDL_GetWindowSize(director->mWindow, &w, &h);
+    EXPECT_EQ(w, 768);
+    EXPECT_EQ(h, 576);
+    EXPECT_STREQ(SDL_GetWindowTitle(director->mWindow), "Brewquake");
+
+    SDL_RenderGetLogicalSize(director->mRenderer, &w, &h);
+    EXPECT_EQ(w, 256);
+    EXPECT_EQ(h, 192);
+    // Scaled by whole numbers only, so a fullscreen mode read from config.bin stays crisp.
+    EXPECT_EQ(SDL_RenderGetIntegerScale(director->mRenderer), SDL_TRUE);
+    SDL_BlendMode blend;
+    SDL_GetRenderDrawBlendMode(director->mRenderer, &blend);
+    EXPECT_EQ(blend, SDL_BLENDMODE_BLEND);
+
+    struct Target {
+        SDL_Texture* texture;
+        int w, h;
+    };
+    for (const Target& t : {Target{director->mBackbuffer, 256, 192}, Target{director->mTitleSurface, 512, 384},
+                            Target{director->mInstructionsSurface, 256, 192}}) {
+        ASSERT_NE(t.texture, nullptr);
+        Uint32 format = 0;
+        int access = 0, tw = 0, th = 0;
+        SDL_QueryTexture(t.texture, &format, &access, &tw, &th);
+        EXPECT_EQ(format, Uint32(SDL_PIXELFORMAT_RGBA8888));
+        EXPECT_EQ(access, SDL_TEXTUREACCESS_TARGET);
+        EXPECT_EQ(tw, t.w);
+        EXPECT_EQ(th, t.h);
+    }
+}
+
+TEST(GameDirectorDisplay, ChangeFullScreenModeCyclesAndMendsUnknownModes) {
+    struct Case {
+        Uint32 from, to;
+    };
+    const Case cases[] = {{0, SDL_WINDOW_FULLSCREEN},
+                          {SDL_WINDOW_FULLSCREEN, SDL_WINDOW_FULLSCREEN_DESKTOP},
+                          {SDL_WINDOW_FULLSCREEN_DESKTOP, 0},
+                          {5, 0}};
+    TempGameFolder folder(false);
+    GameDirector* director = new GameDirector();
+    director->setExecutablePath(folder.executable());
+    director->setFileList();
+    for (const Case& c : cases) {
+        director->mFullScreenMode = c.from;
+        director->changeFullScreenMode();
+        EXPECT_EQ(director->mFullScreenMode, c.to) << "from " << c.from;
+    }
+    director->mFullScreenMode = 0;
+    for (int i = 0; i < 3; i++) director->changeFullScreenMode();
+    EXPECT_EQ(director->mFullScreenMode, 0u);
+    // Only the stored value changes: there is no window to touch.
+    EXPECT_EQ(director->mWindow, nullptr);
+    captureStdout([&] { delete director; });
+}
+
+TEST_F(PlatformTest, DisplaySettingsResizeTheWindowToTheScale) {
+    director->mFullScreenMode = 0;
+    director->mWindowSize = 2;
+    director->applyDisplaySettings();
+    int w = 0, h = 0;
+    SDL_GetWindowSize(director->mWindow, &w, &h);
+    EXPECT_EQ(w, 512);
+    EXPECT_EQ(h, 384);
+}
+
+// The playing loop's tick: strictly more than mTicksSpeed (15) ms since the last tick, one tick at
+// most per pass, no catch-up. The clock is a fake, so nothing waits.
+TEST_F(PlatformTest, PlayingTickRunsAfterMoreThanFifteenMillisecondsAndNeverCatchesUp) {
+    director->init(false);  // a prepared game: the play screen draws the reset's sprites
+    director->mMusic[MUSIC_PLAYING].music = VA_LoadMusic("no-such-track.ogg");  // an empty track
+    director->mTicksSpeed = TICKS_SPEED;
+    director->mGameStatus = GAME_STATE_PLAYING;
+    setGameClock(fakeClock);
+    gFakeStep = 0;
+
+    struct Pass {
+        Uint32 now;
+        Uint32 counterAfter;
+        Uint32 ticksAfter;
+    };
+    const Uint32 start = 100000;
+    const Pass passes[] = {
+        {start + 15, 0, start},         // exactly 15 ms: no tick
+        {start + 16, 1, start + 16},    // 16 ms: one tick, recorded at the time read
+        {start + 16, 1, start + 16},    // no time passed
+        {start + 216, 2, start + 216},  // a 200 ms stall: still one tick
+        {start + 217, 2, start + 216},  // and the lost time is not made up
+        {start + 232, 3, start + 232},
+    };
+    director->mTicks = start;
+    director->mGameCounter = 0;
+    for (const Pass& p : passes) {
+        gFakeNow = p.now;
+        director->mLastPresent = 0;  // a long frame behind: the pacing never waits here
+        director->runGameFrame();
+        EXPECT_EQ(director->mGameCounter, p.counterAfter) << "at +" << p.now - start;
+        EXPECT_EQ(director->mTicks, p.ticksAfter) << "at +" << p.now - start;
+    }
+    EXPECT_EQ(director->getGameStatus(), GAME_STATE_PLAYING);
+
+    // The unsigned difference also holds across the 32-bit wrap of the clock.
+    director->mTicks = 0xFFFFFFF8u;
+    gFakeNow = 8;  // 16 ms later
+    director->runGameFrame();
+    EXPECT_EQ(director->mGameCounter, 4u);
+
+    VA_StopMusic();
+    VA_DeleteMusic(director->mMusic[MUSIC_PLAYING].music);
+    director->mMusic[MUSIC_PLAYING].music = nullptr;
+}
+
+TEST_F(PlatformTest, WindowCloseEndsPlayAfterThatTicksUpdate) {
+    director->init(false);  // a prepared game: the play screen draws the reset's sprites
+    director->mMusic[MUSIC_PLAYING].music = VA_LoadMusic("no-such-track.ogg");
+    director->mGameStatus = GAME_STATE_PLAYING;
+    setGameClock(fakeClock);
+    gFakeNow = 5000;
+    gFakeStep = 0;
+    director->mTicks = 0;
+    director->mGameCounter = 0;
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_Event later{};
+    later.type = SDL_USEREVENT;
+    SDL_PushEvent(&quit);
+    SDL_PushEvent(&later);
+
+    director->runGame();  // returns: the state is no longer PLAYING
+
+    EXPECT_EQ(director->getGameStatus(), GAME_STATE_QUIT);
+    EXPECT_EQ(director->mGameCounter, 1u);
+    // Polling stopped at the close; what came after it waits for the next poll.
+    SDL_Event next;
+    ASSERT_EQ(SDL_PollEvent(&next), 1);
+    EXPECT_EQ(next.type, Uint32(SDL_USEREVENT));
+
+    VA_StopMusic();
+    VA_DeleteMusic(director->mMusic[MUSIC_PLAYING].music);
+    director->mMusic[MUSIC_PLAYING].music = nullptr;
+}
+
+double millisecondsFor(const std::function<void()>& body) {
+    const auto begin = std::chrono::steady_clock::now();
+    body();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+}
+
+TEST_F(PlatformTest, PresentsThatReturnAtOnceArePacedToSixtyHertz) {
+    // The dummy driver has no vertical sync: without pacing ten presents take microseconds.
+    const int frames = 10;
+    director->presentFrame();
+    const double ms = millisecondsFor([&] {
+        for (int i = 0; i < frames; i++) director->presentFrame();
+    });
+    EXPECT_GE(ms, (FRAME_PACING_FRAME_MS - 1) * frames);
+    EXPECT_LT(ms, 3.0 * FRAME_PACING_FRAME_MS * frames);
+}
+
+TEST_F(PlatformTest, DrawingTimeBetweenUnpacedPresentsIsPartOfTheFrame) {
+    // A pass that draws for a few milliseconds on a software renderer is still not paced by any
+    // display; the frame is the drawing and the wait together, not the wait on top.
+    const int frames = 10;
+    director->presentFrame();
+    const double ms = millisecondsFor([&] {
+        for (int i = 0; i < frames; i++) {
+            SDL_Delay(4);
+            director->presentFrame();
+        }
+    });
+    EXPECT_GE(ms, (FRAME_PACING_FRAME_MS - 1) * frames);
+    EXPECT_LT(ms, 3.0 * FRAME_PACING_FRAME_MS * frames);
+}
+
+TEST_F(PlatformTest, PresentsHeldByTheDisplayAreNotDelayed) {
+    // A display that paces presents: the present itself takes until the next refresh, here of
+    // 144 Hz (7 ms), faster than the 60 Hz the pacing would wait for.
+    setGameClock(fakeClock);
+    gFakeNow = 1000;
+    gFakeStep = 7;
+    director->mLastPresent = 0;
+    const int frames = 50;
+    const double ms = millisecondsFor([&] {
+        for (int i = 0; i < frames; i++) director->presentFrame();
+    });
+    EXPECT_LT(ms, 5.0 * FRAME_PACING_FRAME_MS);  // far less than 50 waited frames
+}
+
+}  // namespace
