@@ -36,6 +36,22 @@ namespace {
 const int DECISION_TICKS = 3;
 const int LOOKAHEAD_TICKS = 80;
 
+// What a plan is worth, beside the points it scores: each balloon it pops, each pixel of room it
+// keeps from the nearest dangerous balloon (counted up to ROOM_ENOUGH), each pixel it ends away
+// from a balloon to shoot at, and turning the player round (so the demo does not dither between
+// equal choices). Any touch outweighs all of it.
+const double VALUE_OF_POP = 400.0;
+const double VALUE_OF_ROOM = 12.0;
+const double ROOM_ENOUGH = 24.0;
+const double COST_OF_TARGET_GAP = 0.5;
+const double COST_OF_TURNING = 60.0;
+const double COST_OF_TOUCH = 1e9;
+const double TOUCH_DELAY_RELIEF = 1e6;  // per tick a touch comes later
+const double NOTHING_NEAR = 1000.0;      // room when no balloon can hurt the player
+
+// A demo run that is still going after this many ticks never ends: the rules are broken.
+const int RUN_TICKS_LIMIT = 2 * TOTAL_DEMO_DATA;
+
 // One way to go on: walk (-1 left, 0 stand, +1 right) for walkTicks, then stand; meanwhile shoot
 // with `fire` (0 never, else INPUT_FIRE_UP, INPUT_FIRE_LEFT or INPUT_FIRE_RIGHT) whenever the
 // player can.
@@ -82,7 +98,7 @@ int poppedThisTick(GameDirector* d) {
 // Pixels between the player's collider and the nearest balloon that can hurt it; negative inside.
 double clearance(GameDirector* d) {
     Circle* p = d->mPlayer->getCollider();
-    double nearest = 1000.0;
+    double nearest = NOTHING_NEAR;
     for (Balloon* b : d->mBalloon) {
         if (!b->isActive() || b->isStopped() || b->isInvulnerable()) continue;
         Circle* c = b->getCollider();
@@ -122,7 +138,7 @@ struct Outcome {
 
 // In a child: plays the plan on and reports. The parent's game is untouched.
 Outcome playOn(GameDirector* d, const Plan& plan) {
-    Outcome o = {-1, 0, 0, 1000.0, 0};
+    Outcome o = {-1, 0, 0, NOTHING_NEAR, 0};
     const Uint32 scoreBefore = d->mScore;
     for (int t = 0; t < LOOKAHEAD_TICKS && d->mGameStatus == GAME_STATE_PLAYING; t++) {
         const Uint16 counter = d->mDemo.counter;
@@ -142,13 +158,13 @@ Outcome playOn(GameDirector* d, const Plan& plan) {
     return o;
 }
 
-// walkNow is how the player walks at the moment: a plan that turns it round costs a little, so that
-// the demo does not dither between equal choices.
+// walkNow is how the player walks at the moment.
 double valueOf(const Outcome& o, const Plan& plan, int walkNow) {
-    if (o.hitAfter >= 0) return -1e9 + 1e6 * o.hitAfter;  // a later touch is less bad
-    const double room = o.nearest < 24.0 ? o.nearest : 24.0;
-    const double turn = plan.walk != walkNow && plan.walk != 0 ? 60.0 : 0.0;
-    return double(o.scoreGain) + 400.0 * o.pops + 12.0 * room - 0.5 * o.targetGap - turn;
+    if (o.hitAfter >= 0) return -COST_OF_TOUCH + TOUCH_DELAY_RELIEF * o.hitAfter;
+    const double room = o.nearest < ROOM_ENOUGH ? o.nearest : ROOM_ENOUGH;
+    const double turn = plan.walk != walkNow && plan.walk != 0 ? COST_OF_TURNING : 0.0;
+    return double(o.scoreGain) + VALUE_OF_POP * o.pops + VALUE_OF_ROOM * room - COST_OF_TARGET_GAP * o.targetGap -
+           turn;
 }
 
 // Judges every plan from the current tick, each in a child process, all at once.
@@ -222,6 +238,10 @@ RunReport run(HeadlessGame& game, const std::vector<Plan>* plans) {
     Plan chosen = {0, 0, 0};
     int chosenAt = 0;
     while (d->mGameStatus == GAME_STATE_PLAYING) {
+        if (report.ticks >= RUN_TICKS_LIMIT) {
+            fprintf(stderr, "The demo run has not ended after %d ticks\n", report.ticks);
+            exit(1);
+        }
         const Uint16 counter = d->mDemo.counter;
         if (plans != nullptr && !d->mPlayFieldDrawOnly && counter < TOTAL_DEMO_DATA) {
             if (counter % DECISION_TICKS == 0) {
