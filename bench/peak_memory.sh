@@ -6,7 +6,7 @@
 #   bench/peak_memory.sh [build dir] [seconds]
 set -euo pipefail
 build=${1:-build-bench}
-seconds=${2:-90}
+seconds=${2:-130}
 exe="$build/game/bin/brewquake"
 shim="$(cd "$build/bench" && pwd)/libbrewquake_first_present.so"
 log=$(mktemp)
