@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 
 .PHONY: deps build play test clean
-.PHONY: test-tsan bench
+.PHONY: test-tsan bench demo
 
 # The mixer's audio-thread test under ThreadSanitizer, and the benchmarks, each in a build of its own.
 TSAN_BUILD ?= build-tsan
@@ -41,3 +41,9 @@ bench: deps
 	$(BENCH_BUILD)/bench/brewquake_bench --benchmark_repetitions=$(BENCH_REPETITIONS) --benchmark_report_aggregates_only=true
 	bash bench/profile_frame.sh $(BENCH_BUILD)
 	bash bench/peak_memory.sh $(BENCH_BUILD)
+
+# The attract demo: the autopilot plays 2000 ticks with the rules as built, checks them by replay and
+# writes data/demo.bin. Put the numbers it prints into tests/test_demo.cpp, then commit both.
+demo: build
+	SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy \
+		$(BUILD)/tools/demo/brewquake-autopilot $(BUILD)/game data/demo.bin
