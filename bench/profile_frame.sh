@@ -14,6 +14,6 @@ total=$(awk '/PROGRAM TOTALS/ {gsub(",", "", $1); print $1}' "$out/self.txt")
 own=$(awk '/(^| |\/)source\/[a-z_0-9]+\.(cpp|h):/ {gsub(",", "", $1); sum += $1} END {print sum + 0}' "$out/self.txt")
 echo "frame profile (callgrind, drawPlayFrame only): $total instructions in all, $own in the game's own code ($(awk -v a="$own" -v b="$total" 'BEGIN {printf "%.2f", 100 * a / b}') %)"
 echo "largest self costs:"
-grep -E '^ *[0-9,]+ +\( *[0-9.]+%\) ' "$out/self.txt" | grep -v 'PROGRAM TOTALS' | head -5
+grep -E '^ *[0-9,]+ +\( *[0-9.]+%\) ' "$out/self.txt" | grep -v 'PROGRAM TOTALS' | awk 'NR <= 5'
 echo "largest self costs in the game's own code:"
-grep -E '(^| |/)source/[a-z_0-9]+\.(cpp|h):' "$out/self.txt" | head -8
+grep -E '(^| |/)source/[a-z_0-9]+\.(cpp|h):' "$out/self.txt" | awk 'NR <= 8'
