@@ -1,5 +1,5 @@
 // The attract loop left alone for whole cycles (logo, intro, title, demo, instructions, title),
-// faster than real time, watching the resident memory of the process. `make longrun` runs it in a
+// faster than real time, watching the resident memory and the live heap of the process. `make longrun` runs it in a
 // build with AddressSanitizer, whose LeakSanitizer reports any leak when the process ends.
 //
 //   brewquake_longrun [game folder with media/] [cycles]
@@ -12,8 +12,11 @@
 //
 // A cycle starts each time the logo screen is entered. After the last cycle the driver sends
 // itself SIGTERM, which SDL turns into a window close, so the game leaves through its normal
-// shut-down. Exit status 0 when every cycle ran the expected screens and the resident memory of
-// the last cycle did not exceed that of the first by more than the tolerance.
+// shut-down. Exit status 0 when every cycle ran the expected screens, the largest resident size of
+// the last cycle did not exceed the first's by more than RSS_TOLERANCE_KB, and the live heap
+// between two visits of the logo did not grow from the end of the first cycle to the end of the
+// last by more than HEAP_TOLERANCE_BYTES. Memory is sampled every RSS_SAMPLE_READS clock reads and
+// at every change of screen.
 #include <malloc.h>
 #include <signal.h>
 #include <unistd.h>
@@ -51,9 +54,15 @@ const Uint32 FAST_CLOCK_STEP_MS = 16;  // game time per clock read: more than on
 const Uint32 RSS_SAMPLE_READS = 512;   // clock reads between two samples of the resident memory
 const int DEFAULT_CYCLES = 3;
 // Growth of the largest resident size from the first cycle to the last that still counts as
-// steady (KiB): allocator and driver caches settle within a few pages, a leak of one state's
-// media per cycle is megabytes.
-const long RSS_TOLERANCE_KB = 1024;
+// steady (KiB): the allocators map their last regions during the second cycle (about 1.3 MiB
+// under the sanitizer, a few hundred KiB without) and stay there; the smallest screen's media,
+// the logo, is 192 KiB of pixels alone, so a leak of media every cycle passes it within a run of
+// a few more cycles.
+const long RSS_TOLERANCE_KB = 2048;
+// Growth of the live heap from the end of the first cycle to the end of the last (bytes): what
+// SDL keeps as high-water marks (event and render-command pools) is a few hundred bytes; any
+// picture, sound or track is kilobytes.
+const size_t HEAP_TOLERANCE_BYTES = 16384;
 
 // The screens of one untouched cycle, in order.
 const std::vector<Uint8> CYCLE_STATES = {GAME_STATE_LOGO,    GAME_STATE_INTRO,        GAME_STATE_TITLE,
@@ -71,8 +80,14 @@ long residentKb() {
     return 0;
 }
 
-// Bytes the program holds allocated on the heap right now (the sanitizer's allocator keeps its own
-// count).
+// Bytes the program holds allocated on the heap right now. The sanitizer's allocator counts exactly
+// what is asked for; glibc's count also holds the blocks parked in its thread caches, a few hundred
+// bytes that come and go, so only the sanitizer build judges the heap.
+#ifdef LONGRUN_ASAN
+const bool HEAP_JUDGED = true;
+#else
+const bool HEAP_JUDGED = false;
+#endif
 size_t liveHeapBytes() {
 #ifdef LONGRUN_ASAN
     return __sanitizer_get_current_allocated_bytes();
@@ -120,8 +135,12 @@ void runState(GameDirector* game, Uint8 state) {
     game->unLoadMedia(state);
 }
 
+// A fixed record, and all of them reserved before the first measure, so that the driver's own
+// bookkeeping never shows as growth of the heap.
+const size_t MAX_RECORDED_STATES = 16;
 struct Cycle {
-    std::vector<Uint8> states;
+    Uint8 states[MAX_RECORDED_STATES] = {};
+    size_t stateCount = 0;
     long maxRssKb = 0;
     double seconds = 0;
     size_t heapAtStart = 0;  // live heap bytes when the logo is entered
@@ -164,6 +183,7 @@ int main(int argc, char* argv[]) {
     game->setFileList();
     bool ok = game->checkFileList() && game->initSDL() && game->loadMedia(GAME_STATE_INIT);
     std::vector<Cycle> done;
+    done.reserve(size_t(cycles) + 1);
     size_t finalHeap = 0;  // live heap bytes when the last cycle has ended
     if (ok) {
         game->init(false);
@@ -176,7 +196,7 @@ int main(int argc, char* argv[]) {
         bool stopSent = false;
         while (game->getGameStatus() != GAME_STATE_QUIT) {
             const Uint8 state = game->getGameStatus();
-            if (state == GAME_STATE_LOGO && !current.states.empty()) {
+            if (state == GAME_STATE_LOGO && current.stateCount > 0) {
                 sampleRss();
                 current.maxRssKb = gCycleMaxRssKb;
                 current.seconds =
@@ -194,7 +214,7 @@ int main(int argc, char* argv[]) {
                     kill(getpid(), SIGTERM);
                 }
             }
-            current.states.push_back(state);
+            if (current.stateCount < MAX_RECORDED_STATES) current.states[current.stateCount++] = state;
             runState(game, state);
             sampleRss();
         }
@@ -214,9 +234,10 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     for (size_t i = 0; i < done.size(); i++) {
-        if (done[i].states != CYCLE_STATES) {
+        const std::vector<Uint8> states(done[i].states, done[i].states + done[i].stateCount);
+        if (states != CYCLE_STATES) {
             std::string seen;
-            for (Uint8 s : done[i].states) seen += std::string(seen.empty() ? "" : ", ") + stateName(s);
+            for (Uint8 s : states) seen += std::string(seen.empty() ? "" : ", ") + stateName(s);
             fprintf(stderr, "longrun: FAILED: cycle %zu ran %s\n", i + 1, seen.c_str());
             ok = false;
         }
@@ -233,8 +254,17 @@ int main(int argc, char* argv[]) {
             fprintf(stderr, "longrun: FAILED: resident memory grew\n");
             ok = false;
         }
-        fprintf(stderr, "longrun: live heap at the start of the cycles after the first: %zu bytes, at the end: %zu bytes\n",
-                done.size() > 1 ? done[1].heapAtStart : 0, finalHeap);
+        // The first cycle's start is before anything was loaded once; its end is comparable.
+        const size_t settled = done.size() > 1 ? done[1].heapAtStart : finalHeap;
+        const long long heapGrowth = (long long)finalHeap - (long long)settled;
+        fprintf(stderr, "longrun: live heap after the first cycle %zu bytes, after the last %zu bytes, growth %lld bytes (%s)\n",
+                settled, finalHeap, heapGrowth,
+                HEAP_JUDGED ? ("tolerance " + std::to_string(HEAP_TOLERANCE_BYTES) + " bytes").c_str()
+                            : "not judged without the sanitizer");
+        if (HEAP_JUDGED && heapGrowth > (long long)HEAP_TOLERANCE_BYTES) {
+            fprintf(stderr, "longrun: FAILED: the live heap grew\n");
+            ok = false;
+        }
     }
     if (ok) fprintf(stderr, "longrun: OK\n");
     return ok ? 0 : 1;
