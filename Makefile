@@ -3,11 +3,33 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 
 .PHONY: deps build play test clean
-.PHONY: test-tsan bench longrun
+.PHONY: test-tsan bench demo
+.PHONY: test-asan fuzz
+.PHONY: longrun
 
 # The mixer's audio-thread test under ThreadSanitizer, and the benchmarks, each in a build of its own.
 TSAN_BUILD ?= build-tsan
 BENCH_BUILD ?= build-bench
+# Every benchmark figure is read as the median of this many runs.
+BENCH_REPETITIONS ?= 5
+
+# The whole build and test suite again under AddressSanitizer and UndefinedBehaviorSanitizer (the
+# media tool too); and the fuzz harnesses, each run for FUZZ_SECONDS, with the media of the normal
+# build among their seeds. The sanitized build also stops at an implicit conversion that changes a
+# signed value (an int stored into a Sint16 that cannot hold it): the 8- and 16-bit wrap-arounds of
+# play must happen in unsigned types.
+ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+# The system libraries have no frame pointers: the tests unwind the slow way, so that a leak inside
+# one still shows who called it. The game executable that some tests start reads
+# tests/sanitizer-brewquake.options on top: every memory error still stops it, but its exit is not
+# leak-checked, since after a failed start-up the director is left alive on purpose (deleting it
+# would save the data files) and SDL's X11 and D-Bus libraries leave blocks behind at exit.
+ASAN_TEST_OPTIONS = detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:fast_unwind_on_malloc=0:include_if_exists=$(CURDIR)/tests/sanitizer-%b.options
+SANITIZER_ENV = ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1" \
+	UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+	LSAN_OPTIONS="print_suppressions=0:suppressions=$(CURDIR)/tests/lsan.supp"
 # The long run of the attract loop under AddressSanitizer and LeakSanitizer, in a build of its own.
 LSAN_BUILD ?= build-lsan
 LONGRUN_CYCLES ?= 3
@@ -25,10 +47,13 @@ play: build
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	$(MAKE) test-tsan
+	$(MAKE) test-asan
+	$(MAKE) fuzz
 
 clean:
 	rm -rf $(BUILD)
-	rm -rf $(TSAN_BUILD) $(BENCH_BUILD) $(LSAN_BUILD)
+	rm -rf $(TSAN_BUILD) $(BENCH_BUILD)
+	rm -rf $(ASAN_BUILD) $(FUZZ_BUILD) $(LSAN_BUILD)
 
 test-tsan: deps
 	CC=clang CXX=clang++ cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -38,16 +63,36 @@ test-tsan: deps
 
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBREWQUAKE_BENCH=ON -DBREWQUAKE_TESTS=OFF
-	cmake --build $(BENCH_BUILD) -j $(JOBS) --target brewquake_bench
-	$(BENCH_BUILD)/bench/brewquake_bench
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target brewquake_bench brewquake brewquake_first_present
+	$(BENCH_BUILD)/bench/brewquake_bench --benchmark_repetitions=$(BENCH_REPETITIONS) --benchmark_report_aggregates_only=true
+	bash bench/profile_frame.sh $(BENCH_BUILD)
+	bash bench/peak_memory.sh $(BENCH_BUILD)
+
+# The attract demo: the autopilot plays 2000 ticks with the rules as built, checks them by replay and
+# writes data/demo.bin. Put the numbers it prints into tests/test_demo.cpp, then commit both.
+demo: build
+	SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy \
+		$(BUILD)/tools/demo/brewquake-autopilot $(BUILD)/game data/demo.bin
+
+test-asan: build
+	CC=clang CXX=clang++ cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DBREWQUAKE_SANITIZE=address,undefined,implicit-signed-integer-truncation -DBREWQUAKE_MEDIA_FROM=
+	$(SANITIZER_ENV) ASAN_OPTIONS="$(ASAN_TEST_OPTIONS)" cmake --build $(ASAN_BUILD) -j $(JOBS)
+	$(SANITIZER_ENV) ASAN_OPTIONS="$(ASAN_TEST_OPTIONS)" ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+fuzz: build
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DBREWQUAKE_FUZZ=ON -DBREWQUAKE_TESTS=OFF -DBREWQUAKE_MEDIA_FROM=$(CURDIR)/$(BUILD)/game/media
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
+	$(SANITIZER_ENV) bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 # The untouched game cycling logo, intro, title, demo, instructions, title on a fast clock (about
 # 15 s a cycle): fails on a leak (reported at exit) or when the resident memory of the last cycle
 # exceeds the first's. The sanitizer's quarantine of freed memory is off, so the resident size is
 # the game's own and not the freed blocks the sanitizer holds back.
-longrun: deps
+longrun: build
 	CC=clang CXX=clang++ cmake -S . -B $(LSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBREWQUAKE_TESTS=OFF \
-		"-DCMAKE_CXX_FLAGS=-fsanitize=address -fno-omit-frame-pointer" "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address"
+		-DBREWQUAKE_SANITIZE=address -DBREWQUAKE_MEDIA_FROM=$(CURDIR)/$(BUILD)/game/media
 	cmake --build $(LSAN_BUILD) -j $(JOBS) --target brewquake_longrun
 	ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=0:thread_local_quarantine_size_kb=0 \
 		$(LSAN_BUILD)/tools/longrun/brewquake_longrun "" $(LONGRUN_CYCLES)

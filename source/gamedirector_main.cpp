@@ -390,6 +390,9 @@ bool GameDirector::initSDL() {
         SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
         // Everything drawn to the window is scaled up from the logical screen.
         SDL_RenderSetLogicalSize(mRenderer, SCREEN_WIDTH, SCREEN_HEIGHT);
+        // Whole-number scaling keeps the pixels square and crisp in the fullscreen modes,
+        // letterboxed; the windowed sizes are whole multiples already.
+        SDL_RenderSetIntegerScale(mRenderer, SDL_TRUE);
         // Translucent boxes (the logo fade, menu backgrounds) blend with what is below.
         SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
     }

@@ -65,6 +65,8 @@ TEST_F(PlatformTest, InitSdlReportsTheMissingJoystickAndOpensTheWindow) {
     SDL_RenderGetLogicalSize(director->mRenderer, &w, &h);
     EXPECT_EQ(w, 256);
     EXPECT_EQ(h, 192);
+    // Scaled by whole numbers only, so a fullscreen mode read from config.bin stays crisp.
+    EXPECT_EQ(SDL_RenderGetIntegerScale(director->mRenderer), SDL_TRUE);
     SDL_BlendMode blend;
     SDL_GetRenderDrawBlendMode(director->mRenderer, &blend);
     EXPECT_EQ(blend, SDL_BLENDMODE_BLEND);

@@ -1,14 +1,16 @@
 // The attract loop left alone for whole cycles (logo, intro, title, demo, instructions, title),
-// faster than real time, watching the resident memory and the live heap of the process. `make longrun` runs it in a
-// build with AddressSanitizer, whose LeakSanitizer reports any leak when the process ends.
+// faster than real time, watching the resident memory and the live heap of the process.
+// `make longrun` runs it in a build with AddressSanitizer, whose LeakSanitizer reports any leak
+// when the process ends.
 //
 //   brewquake_longrun [game folder with media/] [cycles]
 //
-// The game runs on its own temporary game folder (a copy of the media, an empty data/), headless,
-// exactly as brewquakeMain starts, loops and shuts it down; only its clock is replaced: every read
-// is FAST_CLOCK_STEP_MS later than the one before, so every loop finds a logic tick due at every
-// pass and the frame pacing, which reads the same clock, never waits. What still takes real time
-// are the few waits the game makes on purpose (the square fade, the death pause and shake).
+// The game runs on its own temporary game folder (a copy of the media and of the shipped
+// demo.bin), headless, exactly as brewquakeMain starts, loops and shuts it down; only its clock is
+// replaced: every read is FAST_CLOCK_STEP_MS later than the one before, so every loop finds a
+// logic tick due at every pass and the frame pacing, which reads the same clock, never waits. What
+// still takes real time are the few waits the game makes on purpose (the square fade, the death
+// pause and shake).
 //
 // A cycle starts each time the logo screen is entered. After the last cycle the driver sends
 // itself SIGTERM, which SDL turns into a window close, so the game leaves through its normal
@@ -174,6 +176,10 @@ int main(int argc, char* argv[]) {
         fs::remove_all(root, ec);
         return 2;
     }
+    // The demo the game ships, so the demo screen plays as a player sees it; the other data files
+    // start from their defaults.
+    if (fs::exists(source + "/data/demo.bin", ec))
+        fs::copy_file(source + "/data/demo.bin", root + "/data/demo.bin", ec);
 
     // brewquakeMain's start-up, step by step, with the fast clock in place first.
     setGameClock(fastClock);
