@@ -95,9 +95,10 @@ void BM_PlayFrame(benchmark::State& state) {
         return;
     }
     fillWorstField(g);
-    // Every text of the screen at its longest: seven-digit scores, a fractional multiplier,
-    // the stage message on its way and the time stop message.
-    g.mScore = 1234567;
+    // Every text of the screen: scores, a fractional multiplier, the stage message on its way and
+    // the time stop message; a score halfway through the backdrop's fade, so both of its layers
+    // are blended.
+    g.mScore = 54321;
     g.mHiScore = 2345678;
     g.mPlayer->setScoreMultiplier(2.3f);
     g.mGame.stage = 7;

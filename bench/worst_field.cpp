@@ -84,6 +84,8 @@ bool balloonNeedsRefill(Balloon* b) {
 }  // namespace
 
 void fillWorstField(GameDirector& g) {
+    g.mGameStatus = GAME_STATE_PLAYING;
+    g.mDemo.enabled = false;
     g.mStartBanner->setEnabled(false);
     g.mPlayFieldDrawOnly = false;
     for (int i = 0; i < MAX_BALLOONS; i++) liveBalloon(g, i, int(PLAY_AREA_BOTTOM));

@@ -1,6 +1,8 @@
 // AnimatedSprite: frame arithmetic of the sprite animations.
 #include "animatedsprite.h"
 
+#include <cstring>
+
 AnimatedSprite::AnimatedSprite() {
     init(nullptr, nullptr);
 }
@@ -16,7 +18,9 @@ void AnimatedSprite::init(LTexture* texture, SDL_Renderer* renderer) {
         a.numFrames = 0;
         a.speed = 0;
         a.loop = true;
-        for (SDL_Rect& f : a.frames) f = SDL_Rect{0, 0, 0, 0};
+        // In one block: a pooled balloon runs this on every split, and rect by rect it was
+        // most of the cost of a pop.
+        std::memset(a.frames, 0, sizeof(a.frames));
     }
     mCurrentFrame = 0;
     mAnimationCounter = 0;

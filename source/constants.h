@@ -127,8 +127,8 @@ const double STAGE_PATH_OFFSET = 8.0;
 // ---- Frame loop -----------------------------------------------------------------------------
 const Uint8 TICKS_SPEED = 15;  // milliseconds of one logic tick
 
-// Presents that return sooner than this after the previous one (ms) are not paced by any display;
-// the loop then waits out the rest of a 60 Hz frame of FRAME_PACING_FRAME_MS.
+// A present that returns within FRAME_PACING_MIN_MS (ms) was not held by any display; the loop
+// then waits out the rest of a 60 Hz frame of FRAME_PACING_FRAME_MS since the previous present.
 const Uint32 FRAME_PACING_MIN_MS = 2;
 const Uint32 FRAME_PACING_FRAME_MS = 16;
 

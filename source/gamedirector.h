@@ -65,7 +65,7 @@ public:
     Uint8 mTicksSpeed;
     Uint32 mGameCounter;
     SDL_Event* mEventHandler;
-    Uint32 mLastPresent;  // gameTicks() of the last present, for frame pacing
+    Uint32 mLastPresent;  // gameTicks() when the last present returned, for frame pacing
 
     SDL_Window* mWindow;
     SDL_Renderer* mRenderer;

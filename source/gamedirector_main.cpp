@@ -321,12 +321,18 @@ void GameDirector::runGameFrame() {
 }
 
 void GameDirector::presentFrame() {
+    const Uint32 before = gameTicks();
     SDL_RenderPresent(mRenderer);
-    // A display paces presents at its refresh rate. Where nothing does (no vsync: the dummy
-    // driver, some compositors), a pass takes microseconds and every frame-counted screen would
-    // race, so the rest of a 60 Hz frame is waited out.
-    const Uint32 elapsed = gameTicks() - mLastPresent;
-    if (elapsed < FRAME_PACING_MIN_MS) SDL_Delay(FRAME_PACING_FRAME_MS - elapsed);
+    const Uint32 after = gameTicks();
+    // A display with vertical sync holds the present until its next refresh. Where nothing does
+    // (no vsync: the dummy driver, some compositors) the present returns at once and every
+    // frame-counted screen would race, so the rest of a 60 Hz frame since the previous present
+    // is waited out. Judged by the present itself, not by the whole pass: drawing can take a
+    // few milliseconds on a software renderer without any display pacing it.
+    if (after - before < FRAME_PACING_MIN_MS) {
+        const Uint32 sinceLast = after - mLastPresent;
+        if (sinceLast < FRAME_PACING_FRAME_MS) SDL_Delay(FRAME_PACING_FRAME_MS - sinceLast);
+    }
     mLastPresent = gameTicks();
 }
 
@@ -384,6 +390,9 @@ bool GameDirector::initSDL() {
         SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
         // Everything drawn to the window is scaled up from the logical screen.
         SDL_RenderSetLogicalSize(mRenderer, SCREEN_WIDTH, SCREEN_HEIGHT);
+        // Whole-number scaling keeps the pixels square and crisp in the fullscreen modes,
+        // letterboxed; the windowed sizes are whole multiples already.
+        SDL_RenderSetIntegerScale(mRenderer, SDL_TRUE);
         // Translucent boxes (the logo fade, menu backgrounds) blend with what is below.
         SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
     }

@@ -224,11 +224,15 @@ bool GameDirector::checkPlayerBallonCollision() {
 
 void GameDirector::checkBulletBallonCollision() {
     for (Uint8 i = 0; i < MAX_BALLOONS; i++) {
+        // The balloon changes only by its own pop, which ends its bullet loop, so it is asked
+        // once rather than for each of the 50 bullets.
+        Balloon* balloon = mBalloon[i];
+        if (!balloon->isActive() || balloon->isInvulnerable()) continue;
+        Circle& balloonCollider = *balloon->getCollider();
         for (Uint8 j = 0; j < MAX_BULLETS; j++) {
-            Balloon* balloon = mBalloon[i];
             Bullet* bullet = mBullet[j];
-            if (!balloon->isActive() || balloon->isInvulnerable() || !bullet->isActive()) continue;
-            if (!checkCollision(*balloon->getCollider(), *bullet->getCollider())) continue;
+            if (!bullet->isActive()) continue;
+            if (!checkCollision(balloonCollider, *bullet->getCollider())) continue;
 
             // The hit counts before its points: the first hit of a game already scores at 1.1.
             mPlayer->incScoreMultiplier();

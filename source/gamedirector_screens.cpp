@@ -456,9 +456,6 @@ void GameDirector::runTitle() {
                     case 2:  // [OK]
                         VA_PlaySound(mSound[SOUND_MENU_SELECT].sound, 0);
                         applyDisplaySettings();
-                        // Whole-number scaling keeps the pixels square and crisp in the
-                        // fullscreen modes; the rest of the screen is letterboxed.
-                        SDL_RenderSetIntegerScale(mRenderer, SDL_TRUE);
                         mMenuOptions->reset();
                         mActiveMenu = mMenuTitle;
                         break;

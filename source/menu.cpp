@@ -104,7 +104,10 @@ void Menu::setDefaultActionWhenCancel(Uint8 item) {
     mDefaultActionWhenCancel = item;
 }
 
+// Kept within the item slots: the loops over the items trust the count.
 void Menu::setTotalItems(int num) {
+    if (num < 0) num = 0;
+    if (num > MENU_MAX_ITEMS) num = MENU_MAX_ITEMS;
     mTotalItems = (Uint8)num;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 #include "gameclock.h"
@@ -64,6 +65,8 @@ TEST_F(PlatformTest, InitSdlReportsTheMissingJoystickAndOpensTheWindow) {
     SDL_RenderGetLogicalSize(director->mRenderer, &w, &h);
     EXPECT_EQ(w, 256);
     EXPECT_EQ(h, 192);
+    // Scaled by whole numbers only, so a fullscreen mode read from config.bin stays crisp.
+    EXPECT_EQ(SDL_RenderGetIntegerScale(director->mRenderer), SDL_TRUE);
     SDL_BlendMode blend;
     SDL_GetRenderDrawBlendMode(director->mRenderer, &blend);
     EXPECT_EQ(blend, SDL_BLENDMODE_BLEND);
@@ -197,27 +200,49 @@ TEST_F(PlatformTest, WindowCloseEndsPlayAfterThatTicksUpdate) {
     director->mMusic[MUSIC_PLAYING].music = nullptr;
 }
 
+double millisecondsFor(const std::function<void()>& body) {
+    const auto begin = std::chrono::steady_clock::now();
+    body();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+}
+
 TEST_F(PlatformTest, PresentsThatReturnAtOnceArePacedToSixtyHertz) {
     // The dummy driver has no vertical sync: without pacing ten presents take microseconds.
     const int frames = 10;
     director->presentFrame();
-    const auto begin = std::chrono::steady_clock::now();
-    for (int i = 0; i < frames; i++) director->presentFrame();
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+    const double ms = millisecondsFor([&] {
+        for (int i = 0; i < frames; i++) director->presentFrame();
+    });
     EXPECT_GE(ms, (FRAME_PACING_FRAME_MS - 1) * frames);
     EXPECT_LT(ms, 3.0 * FRAME_PACING_FRAME_MS * frames);
 }
 
-TEST_F(PlatformTest, PresentsPacedByTheDisplayAreNotDelayed) {
-    // A display that paces presents: every read of the clock finds a later frame.
+TEST_F(PlatformTest, DrawingTimeBetweenUnpacedPresentsIsPartOfTheFrame) {
+    // A pass that draws for a few milliseconds on a software renderer is still not paced by any
+    // display; the frame is the drawing and the wait together, not the wait on top.
+    const int frames = 10;
+    director->presentFrame();
+    const double ms = millisecondsFor([&] {
+        for (int i = 0; i < frames; i++) {
+            SDL_Delay(4);
+            director->presentFrame();
+        }
+    });
+    EXPECT_GE(ms, (FRAME_PACING_FRAME_MS - 1) * frames);
+    EXPECT_LT(ms, 3.0 * FRAME_PACING_FRAME_MS * frames);
+}
+
+TEST_F(PlatformTest, PresentsHeldByTheDisplayAreNotDelayed) {
+    // A display that paces presents: the present itself takes until the next refresh, here of
+    // 144 Hz (7 ms), faster than the 60 Hz the pacing would wait for.
     setGameClock(fakeClock);
     gFakeNow = 1000;
-    gFakeStep = FRAME_PACING_FRAME_MS;
+    gFakeStep = 7;
     director->mLastPresent = 0;
     const int frames = 50;
-    const auto begin = std::chrono::steady_clock::now();
-    for (int i = 0; i < frames; i++) director->presentFrame();
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+    const double ms = millisecondsFor([&] {
+        for (int i = 0; i < frames; i++) director->presentFrame();
+    });
     EXPECT_LT(ms, 5.0 * FRAME_PACING_FRAME_MS);  // far less than 50 waited frames
 }
 

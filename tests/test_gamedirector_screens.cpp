@@ -88,6 +88,9 @@ protected:
         gDirector = director;
         gHook = nullptr;
         setGameClock(fastClock);
+        // The smallest window: the same frames, cheaper copies onto the window.
+        director->mWindowSize = 1;
+        director->applyDisplaySettings();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         for (int i = 0; i < SDL_NUM_SCANCODES; i++) keyboard()[i] = 0;
     }
@@ -619,6 +622,37 @@ TEST_F(GameOver, WindowCloseQuits) {
     pushEvent(SDL_QUIT);
     run(GAME_STATE_GAME_OVER_SCREEN, &GameDirector::runGameOverScreen);
     EXPECT_EQ(d().getGameStatus(), GAME_STATE_QUIT);
+}
+
+// ---- The whole idle cycle -------------------------------------------------------------------
+
+TEST_F(Screens, UntouchedGameCyclesThroughEveryScreen) {
+    // The main loop as the game runs it, from the state start-up leaves.
+    std::vector<Uint8> states;
+    while (d().getGameStatus() != GAME_STATE_QUIT && states.size() < 7) {
+        const Uint8 s = d().getGameStatus();
+        states.push_back(s);
+        d().loadMedia(s);
+        switch (s) {
+            case GAME_STATE_LOGO: d().runLogo(); break;
+            case GAME_STATE_INTRO: d().runIntro(); break;
+            case GAME_STATE_TITLE: d().runTitle(); break;
+            case GAME_STATE_PLAYING:
+                EXPECT_TRUE(d().mDemo.enabled);
+                // Only the demo's last records: its length is play's business, not the cycle's.
+                d().mDemo.counter = TOTAL_DEMO_DATA - 100;
+                d().runGame();
+                break;
+            case GAME_STATE_INSTRUCTIONS: d().runInstructions(); break;
+            default: ADD_FAILURE() << "state " << int(s); d().setGameStatus(GAME_STATE_QUIT); break;
+        }
+        d().unLoadMedia(s);
+    }
+    states.push_back(d().getGameStatus());
+    const std::vector<Uint8> expected = {GAME_STATE_LOGO,         GAME_STATE_INTRO, GAME_STATE_TITLE,
+                                         GAME_STATE_PLAYING,      GAME_STATE_INSTRUCTIONS, GAME_STATE_TITLE,
+                                         GAME_STATE_LOGO,         GAME_STATE_INTRO};
+    EXPECT_EQ(states, expected);
 }
 
 }  // namespace

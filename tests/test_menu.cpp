@@ -168,6 +168,12 @@ TEST(Menu, EmptyCaptionKeepsItsHeightAndTenItemsAtMost) {
     // Not centred: the centre is the middle of what is right of x.
     EXPECT_EQ(menu.mCenterX, 128);
     EXPECT_EQ(menu.mItem[1].x, 0);
+
+    // A count beyond the slots is held at the last slot.
+    menu.setTotalItems(200);
+    EXPECT_EQ(menu.mTotalItems, MENU_MAX_ITEMS);
+    menu.setTotalItems(1);
+    EXPECT_FALSE(menu.checkInput(INPUT_DOWN));
 }
 
 // Drawing, with a sheet whose every cell is solid white so captions are solid blocks.

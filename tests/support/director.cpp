@@ -7,20 +7,6 @@
 
 namespace fs = std::filesystem;
 
-const std::vector<std::string>& mediaFileNames() {
-    static const std::vector<std::string> names = {
-        "music/intro.ogg", "music/playing.ogg", "music/title.ogg",
-        "sound/balloon.wav", "sound/bullet.wav", "sound/menu_select.wav", "sound/menu_cancel.wav",
-        "sound/menu_move.wav", "sound/title.wav", "sound/player_collision.wav", "sound/hiscore.wav",
-        "sound/itemdrop.wav", "sound/itempickup.wav", "sound/coffeeout.wav", "sound/stage_change.wav",
-        "sound/bubble1.wav", "sound/bubble2.wav", "sound/bubble3.wav", "sound/bubble4.wav",
-        "gfx/balloon.png", "gfx/bullet.png", "gfx/font_black.png", "gfx/font_nokia.png",
-        "gfx/font_white.png", "gfx/game_bg.png", "gfx/game_text.png", "gfx/intro.png",
-        "gfx/items.png", "gfx/logo.png", "gfx/menu.png", "gfx/player_body.png",
-        "gfx/player_legs.png", "gfx/player_death.png", "gfx/title.png"};
-    return names;
-}
-
 namespace {
 
 void putLE(std::string& out, Uint32 value, int bytes) {

@@ -16,8 +16,6 @@
 // Runs `body` and returns everything it wrote to standard output (printf and puts included).
 std::string captureStdout(const std::function<void()>& body);
 
-// Every media file of the game, relative to media/ ("gfx/balloon.png", ...), in catalogue order.
-const std::vector<std::string>& mediaFileNames();
 
 // Fills `mediaDir` with stand-in media that load: every image a 256 x 256 PNG of one colour
 // (the colour given, opaque), every sound a short silent WAV, every track a file the Ogg decoder

@@ -89,8 +89,8 @@ std::string builtGameDir() {
     return BREWQUAKE_GAME_DIR;
 }
 
-bool builtMediaComplete() {
-    static const char* files[] = {
+const std::vector<std::string>& mediaFileNames() {
+    static const std::vector<std::string> names = {
         "music/intro.ogg", "music/playing.ogg", "music/title.ogg",
         "sound/balloon.wav", "sound/bullet.wav", "sound/menu_select.wav", "sound/menu_cancel.wav",
         "sound/menu_move.wav", "sound/title.wav", "sound/player_collision.wav", "sound/hiscore.wav",
@@ -100,7 +100,11 @@ bool builtMediaComplete() {
         "gfx/font_white.png", "gfx/game_bg.png", "gfx/game_text.png", "gfx/intro.png",
         "gfx/items.png", "gfx/logo.png", "gfx/menu.png", "gfx/player_body.png",
         "gfx/player_legs.png", "gfx/player_death.png", "gfx/title.png"};
-    for (const char* f : files)
-        if (!fs::exists(builtGameDir() + "/media/" + f)) return false;
+    return names;
+}
+
+bool builtMediaComplete() {
+    for (const std::string& name : mediaFileNames())
+        if (!fs::exists(builtGameDir() + "/media/" + name)) return false;
     return true;
 }

@@ -56,5 +56,7 @@ public:
 
 // The built game folder (with its real media and executable).
 std::string builtGameDir();
+// Every media file of the game, relative to media/ ("gfx/balloon.png", ...), in catalogue order.
+const std::vector<std::string>& mediaFileNames();
 // True when the media tool has produced every file of the game.
 bool builtMediaComplete();

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Where the time of one drawn frame of play goes: the frame benchmark under callgrind, then the
+# instructions spent in the game's own code (source/) against the whole frame.
+#   bench/profile_frame.sh [build dir]
+set -euo pipefail
+build=${1:-build-bench}
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+valgrind --tool=callgrind --callgrind-out-file="$out/cg.out" --toggle-collect='*drawPlayFrame*' \
+    "$build/bench/brewquake_bench" --benchmark_filter='BM_PlayFrame' >/dev/null 2>"$out/valgrind.log"
+callgrind_annotate --inclusive=no --threshold=100 "$out/cg.out" >"$out/self.txt"
+total=$(awk '/PROGRAM TOTALS/ {gsub(",", "", $1); print $1}' "$out/self.txt")
+# Self cost of every function whose file lies in the game's source/ directory.
+own=$(awk '/\/source\/[a-z_0-9]+\.(cpp|h):/ {gsub(",", "", $1); sum += $1} END {print sum + 0}' "$out/self.txt")
+echo "frame profile (callgrind, drawPlayFrame only): $total instructions in all, $own in the game's own code ($(awk -v a="$own" -v b="$total" 'BEGIN {printf "%.1f", 100 * a / b}') %)"
+echo "largest self costs:"
+awk '/^-+$/ {n++} n == 3 && NF > 1' "$out/self.txt" | head -12

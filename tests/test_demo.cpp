@@ -1,0 +1,160 @@
+// The shipped attract demo (data/demo.bin, played by tools/demo's autopilot), replayed through the
+// real rules. Any change to the rules that changes play changes these numbers: then refresh the
+// demo with `make demo` and take over the numbers it prints.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "balloon.h"
+#include "constants.h"
+#include "gameclock.h"
+#include "gamedirector.h"
+#include "player.h"
+#include "support/headless.h"
+#include "vesk_audio.h"
+
+namespace {
+
+// What the shipped demo gives: ticks of the run (the first one only lets the play field start),
+// the final score and the balloons popped.
+const int DEMO_RUN_TICKS = TOTAL_DEMO_DATA + 2;
+const Uint32 DEMO_FINAL_SCORE = 10485;
+const int DEMO_BALLOONS_POPPED = 66;
+
+const std::string SHIPPED_DEMO = std::string(BREWQUAKE_SOURCE_DIR) + "/data/demo.bin";
+
+Uint32 gNow = 0;
+Uint32 testClock() {
+    return gNow;
+}
+
+// A director as the executable makes it, on a scratch game folder without media (no picture or
+// sound changes play), driven pass by pass through the real playing loop with a clock that lets
+// every pass run one tick.
+class DemoReplay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        director = new GameDirector();
+        director->mWindow = SDL_CreateWindow("demo", 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, SDL_WINDOW_HIDDEN);
+        ASSERT_NE(director->mWindow, nullptr) << SDL_GetError();
+        director->mRenderer = SDL_CreateRenderer(director->mWindow, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        ASSERT_NE(director->mRenderer, nullptr) << SDL_GetError();
+        director->mBackbuffer = SDL_CreateTexture(director->mRenderer, SDL_PIXELFORMAT_RGBA8888,
+                                                  SDL_TEXTUREACCESS_TARGET, SCREEN_WIDTH, SCREEN_HEIGHT);
+        director->setExecutablePath(folder.executable());
+        director->setFileList();
+        director->init(false);
+        // Silent records in place of the sounds and tracks, as the mixer gives for unreadable files.
+        for (auto& sound : director->mSound) sound.sound = VA_LoadSound("");
+        for (auto& music : director->mMusic) music.music = VA_LoadMusic("");
+
+        SDL_RWops* file = SDL_RWFromFile(SHIPPED_DEMO.c_str(), "rb");
+        ASSERT_NE(file, nullptr) << SHIPPED_DEMO;
+        ASSERT_EQ(SDL_RWsize(file), Sint64(TOTAL_DEMO_DATA) * Sint64(sizeof(GameDirector::DemoKeys)));
+        director->readDemoData(file);
+        SDL_RWclose(file);
+        for (int i = 0; i < TOTAL_DEMO_DATA; i++) shipped[i] = director->mDemo.dataFile[i];
+
+        gNow = 1000;
+        setGameClock(testClock);
+    }
+    void TearDown() override {
+        setGameClock(nullptr);
+        VA_StopMusic();
+        for (auto& sound : director->mSound) {
+            VA_DeleteSound(sound.sound);
+            sound.sound = nullptr;
+        }
+        for (auto& music : director->mMusic) {
+            VA_DeleteMusic(music.music);
+            music.music = nullptr;
+        }
+        delete director;  // saves into the scratch folder and quits SDL
+    }
+
+    void pass() {
+        gNow += TICKS_SPEED + 1;
+        director->runGameFrame();
+    }
+
+    // Balloons popped in the tick just run: pop() sets the time to live, the next update counts it.
+    int poppedThisTick() {
+        int n = 0;
+        for (Balloon* b : director->mBalloon)
+            n += b->isActive() && b->isPopping() && b->getTimeToLive() == BALLOON_POP_TIME_TO_LIVE;
+        return n;
+    }
+
+    TempGameFolder folder{false};
+    GameDirector* director = nullptr;
+    GameDirector::DemoKeys shipped[TOTAL_DEMO_DATA];
+};
+
+bool sameRecord(const GameDirector::DemoKeys& a, const GameDirector::DemoKeys& b) {
+    return a.left == b.left && a.right == b.right && a.noInput == b.noInput && a.fire == b.fire &&
+           a.fireLeft == b.fireLeft && a.fireRight == b.fireRight;
+}
+
+}  // namespace
+
+TEST_F(DemoReplay, TheShippedDemoPlaysItsWholeDataWithoutAHit) {
+    // As the title screen starts the demo.
+    director->setGameStatus(GAME_STATE_PLAYING);
+    director->init(true);
+    director->enableDemoMode();
+
+    int ticks = 0;
+    int popped = 0;
+    Uint16 counterOfLastTick = 0;
+    while (director->getGameStatus() == GAME_STATE_PLAYING && ticks < 2 * TOTAL_DEMO_DATA) {
+        counterOfLastTick = director->mDemo.counter;
+        pass();
+        ticks++;
+        popped += poppedThisTick();
+        ASSERT_FALSE(director->checkPlayerBallonCollision() && director->mDemo.counter < TOTAL_DEMO_DATA)
+            << "a balloon touches the player at record " << director->mDemo.counter;
+    }
+    EXPECT_EQ(director->getGameStatus(), GAME_STATE_INSTRUCTIONS);
+    EXPECT_EQ(counterOfLastTick, TOTAL_DEMO_DATA) << "the demo ends on the tick after its last record";
+    EXPECT_EQ(ticks, DEMO_RUN_TICKS);
+    EXPECT_EQ(director->mScore, DEMO_FINAL_SCORE);
+    EXPECT_EQ(popped, DEMO_BALLOONS_POPPED);
+    EXPECT_TRUE(director->mPlayer->isAlive());
+}
+
+TEST_F(DemoReplay, RecordingTheSameKeysInLivePlayWritesTheShippedDemoAgain) {
+    // What --record-demo does: a new game with recording on, the start banner crossing first.
+    director->mDemoRecordingForced = true;
+    director->setGameStatus(GAME_STATE_PLAYING);
+    director->init(true);
+    director->disableDemoMode();
+    for (GameDirector::DemoKeys& r : director->mDemo.dataFile) r = {0, 0, 0, 0, 0, 0};
+
+    // Live play reads the platform's key state array; without a display nothing else writes it,
+    // so the test holds the keys down in it directly.
+    Uint8* keys = const_cast<Uint8*>(SDL_GetKeyboardState(nullptr));
+    int ticks = 0;
+    while (director->getGameStatus() == GAME_STATE_PLAYING && ticks < 2 * TOTAL_DEMO_DATA) {
+        const Uint16 c = director->mDemo.counter;
+        const GameDirector::DemoKeys r = c < TOTAL_DEMO_DATA ? shipped[c] : GameDirector::DemoKeys{0, 0, 1, 0, 0, 0};
+        keys[SDL_SCANCODE_LEFT] = r.left;
+        keys[SDL_SCANCODE_RIGHT] = r.right;
+        keys[SDL_SCANCODE_W] = r.fire;
+        keys[SDL_SCANCODE_Q] = r.fireLeft;
+        keys[SDL_SCANCODE_E] = r.fireRight;
+        pass();
+        ticks++;
+        ASSERT_TRUE(director->mPlayer->isAlive()) << "killed at record " << c;
+    }
+    for (SDL_Scancode k : {SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_W, SDL_SCANCODE_Q, SDL_SCANCODE_E})
+        keys[k] = 0;
+
+    // The recorder stops the game on the tick after its last record, and the shut-down then writes
+    // the records: the same ones, and the same game.
+    EXPECT_EQ(director->getGameStatus(), GAME_STATE_QUIT);
+    int differing = 0;
+    for (int i = 0; i < TOTAL_DEMO_DATA; i++) differing += !sameRecord(director->mDemo.dataFile[i], shipped[i]);
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(director->mScore, DEMO_FINAL_SCORE);
+}

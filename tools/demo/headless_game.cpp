@@ -1,0 +1,136 @@
+// The real game without a display, for the demo tools.
+#include "headless_game.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "constants.h"
+#include "gameclock.h"
+#include "gamedirector.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The clock of the playing loop: moved on by one tick's length and a millisecond before every
+// pass, so each pass runs one tick and the frame pacing never waits.
+Uint32 gNow = 0;
+Uint32 headlessClock() {
+    return gNow;
+}
+
+// Standard output, put aside while the game reports its start-up and shut-down.
+class QuietStdout {
+public:
+    explicit QuietStdout(bool quiet) {
+        if (!quiet) return;
+        fflush(stdout);
+        mSaved = dup(STDOUT_FILENO);
+        const int devNull = ::open("/dev/null", O_WRONLY);
+        if (devNull >= 0) {
+            dup2(devNull, STDOUT_FILENO);
+            close(devNull);
+        }
+    }
+    ~QuietStdout() {
+        if (mSaved < 0) return;
+        fflush(stdout);
+        dup2(mSaved, STDOUT_FILENO);
+        close(mSaved);
+    }
+
+private:
+    int mSaved = -1;
+};
+
+}  // namespace
+
+HeadlessGame::~HeadlessGame() {
+    if (director != nullptr) {
+        QuietStdout quiet(mQuiet);
+        director->unLoadMedia(GAME_STATE_PLAYING);
+        // Saves the scratch folder's data files and closes the platform.
+        delete director;
+    }
+    setGameClock(nullptr);
+    if (!mScratch.empty()) {
+        std::error_code ec;
+        fs::remove_all(mScratch, ec);
+    }
+}
+
+bool HeadlessGame::open(const std::string& gameDir, bool quiet) {
+    mQuiet = quiet;
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_RENDER_DRIVER", "software", 0);
+
+    const fs::path media = fs::absolute(fs::path(gameDir) / "media");
+    if (!fs::is_directory(media)) {
+        fprintf(stderr, "No media folder in %s\n", gameDir.c_str());
+        return false;
+    }
+    std::string pattern = (fs::temp_directory_path() / "brewquake-demo-XXXXXX").string();
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    if (mkdtemp(buf.data()) == nullptr) {
+        perror("mkdtemp");
+        return false;
+    }
+    mScratch = buf.data();
+    fs::create_directories(mScratch + "/bin");
+    fs::create_directories(mScratch + "/data");
+    fs::create_directory_symlink(media, mScratch + "/media");
+
+    // Video only: an audio device would bring an audio thread, and the autopilot forks.
+    if (SDL_Init(SDL_INIT_VIDEO) < 0) {
+        fprintf(stderr, "SDL could not start: %s\n", SDL_GetError());
+        return false;
+    }
+    SDL_Window* window = SDL_CreateWindow("Brewquake demo", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                          SCREEN_WIDTH, SCREEN_HEIGHT, SDL_WINDOW_HIDDEN);
+    SDL_Renderer* renderer =
+        window != nullptr ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE)
+                          : nullptr;
+    if (renderer == nullptr) {
+        fprintf(stderr, "No window or renderer: %s\n", SDL_GetError());
+        return false;
+    }
+    SDL_RenderSetLogicalSize(renderer, SCREEN_WIDTH, SCREEN_HEIGHT);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+
+    QuietStdout quietStart(quiet);
+    director = new GameDirector();
+    // From here the director owns the platform handles and closes them.
+    director->mWindow = window;
+    director->mRenderer = renderer;
+    director->mBackbuffer = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET,
+                                              SCREEN_WIDTH, SCREEN_HEIGHT);
+    director->setExecutablePath(mScratch + "/bin/brewquake");
+    director->setFileList();
+    if (!director->checkFileList() || !director->loadMedia(GAME_STATE_INIT)) {
+        fprintf(stderr, "The game folder %s is not complete\n", gameDir.c_str());
+        return false;
+    }
+    director->init(false);
+    director->loadMedia(GAME_STATE_PLAYING);
+
+    gNow = 1000;
+    setGameClock(headlessClock);
+    return true;
+}
+
+void HeadlessGame::startDemoRun() {
+    director->init(true);
+    director->enableDemoMode();
+    director->setGameStatus(GAME_STATE_PLAYING);
+}
+
+void HeadlessGame::frame() {
+    gNow += TICKS_SPEED + 1;
+    director->runGameFrame();
+}
