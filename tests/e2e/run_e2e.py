@@ -303,6 +303,17 @@ class Media:
             return "only %d of %d pixels of the middle are those of the first intro picture" % (same, total)
         return None
 
+    def title_flying_check(self, picture):
+        h = picture.histogram()
+        if h.get(NIGHT, 0) < SCREEN_W * SCREEN_H // 2 or h.get(TILE, 0) > 0:
+            return "not the plain title colour behind"
+        if self.logo_check(picture) is None:
+            return "still the logo"
+        seen = [c for c in self.title_words if h.get(c, 0) >= 20]
+        if len(seen) < 2:
+            return "no title word in sight"
+        return None
+
     def title_check(self, picture, menu):
         h = picture.histogram()
         if h.get(TILE, 0) < 5000:
@@ -505,7 +516,9 @@ def play_run(build, work, artifacts, docs):
         log("ok    logo silent (RMS %.1f)", rms)
         game.key("space")
 
-        # The title: the words land, then the menu waits for a key release.
+        # The title: the words fly in over the plain title colour and land, then the menu waits
+        # for a key release.
+        wait_for(game, "title-words-flying", media.title_flying_check, 5, every=0.05)
         wait_for(game, "title", lambda p: media.title_check(p, menu=False), 10)
         mark = game.audio_mark()
         game.key("space")
