@@ -4,12 +4,31 @@ JOBS ?= $(shell nproc)
 
 .PHONY: deps build play test clean
 .PHONY: test-tsan bench demo
+.PHONY: test-asan fuzz
 
 # The mixer's audio-thread test under ThreadSanitizer, and the benchmarks, each in a build of its own.
 TSAN_BUILD ?= build-tsan
 BENCH_BUILD ?= build-bench
 # Every benchmark figure is read as the median of this many runs.
 BENCH_REPETITIONS ?= 5
+
+# The whole build and test suite again under AddressSanitizer and UndefinedBehaviorSanitizer (the
+# media tool too); and the fuzz harnesses, each run for FUZZ_SECONDS, with the media of the normal
+# build among their seeds. The sanitized build also stops at an implicit conversion that changes a
+# signed value (an int stored into a Sint16 that cannot hold it): the 8- and 16-bit wrap-arounds of
+# play must happen in unsigned types.
+ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+# The system libraries have no frame pointers: the tests unwind the slow way, so that a leak inside
+# one still shows who called it. The game executable that some tests start reads
+# tests/sanitizer-brewquake.options on top: every memory error still stops it, but its exit is not
+# leak-checked, since after a failed start-up the director is left alive on purpose (deleting it
+# would save the data files) and SDL's X11 and D-Bus libraries leave blocks behind at exit.
+ASAN_TEST_OPTIONS = detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:fast_unwind_on_malloc=0:include_if_exists=$(CURDIR)/tests/sanitizer-%b.options
+SANITIZER_ENV = ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1" \
+	UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+	LSAN_OPTIONS="print_suppressions=0:suppressions=$(CURDIR)/tests/lsan.supp"
 
 deps:
 	bash scripts/install-deps.sh
@@ -24,10 +43,13 @@ play: build
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	$(MAKE) test-tsan
+	$(MAKE) test-asan
+	$(MAKE) fuzz
 
 clean:
 	rm -rf $(BUILD)
 	rm -rf $(TSAN_BUILD) $(BENCH_BUILD)
+	rm -rf $(ASAN_BUILD) $(FUZZ_BUILD)
 
 test-tsan: deps
 	CC=clang CXX=clang++ cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -47,3 +69,15 @@ bench: deps
 demo: build
 	SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy \
 		$(BUILD)/tools/demo/brewquake-autopilot $(BUILD)/game data/demo.bin
+
+test-asan: build
+	CC=clang CXX=clang++ cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DBREWQUAKE_SANITIZE=address,undefined,implicit-signed-integer-truncation -DBREWQUAKE_MEDIA_FROM=
+	$(SANITIZER_ENV) ASAN_OPTIONS="$(ASAN_TEST_OPTIONS)" cmake --build $(ASAN_BUILD) -j $(JOBS)
+	$(SANITIZER_ENV) ASAN_OPTIONS="$(ASAN_TEST_OPTIONS)" ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+fuzz: build
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DBREWQUAKE_FUZZ=ON -DBREWQUAKE_TESTS=OFF -DBREWQUAKE_MEDIA_FROM=$(CURDIR)/$(BUILD)/game/media
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
+	$(SANITIZER_ENV) bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)

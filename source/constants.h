@@ -193,6 +193,12 @@ const Uint8 TEXT_SHEET_COLUMNS = 15;
 const Uint8 TEXT_GLYPH_CODES = 255;
 const char TEXT_LINE_BREAK = '*';  // only in the counted form of Text::write
 
+// Images: only PNG files are decoded, and only up to this many pixels a side; the game's largest
+// picture is one screen.
+const Uint8 PNG_SIGNATURE[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+const int PNG_SIGNATURE_BYTES = 8;
+const int IMAGE_MAX_SIDE = 4096;
+
 
 // ---- Audio mixer ----------------------------------------------------------------------------
 // The device the game opens at start-up: stereo, signed 16-bit, 48000 Hz.
@@ -203,6 +209,11 @@ const Uint16 VA_BUFFER_FRAMES = 1024;  // sample frames per callback, 21.3 ms at
 const int VA_MAX_CHANNELS = 5;         // sound effects heard at once
 const int VA_ALL_CHANNELS = -1;        // channel number that selects all of them
 const int VA_SOUND_VOLUME = 64;        // of SDL_MIX_MAXVOLUME: sounds mix in at half level
+// Music files the mixer accepts before it decodes them: mono or stereo, a rate in this range (Hz) and
+// at most this long. A track is held decoded in memory, 10 minutes of stereo are 110 MB.
+const int VA_MUSIC_MIN_RATE = 8000;
+const int VA_MUSIC_MAX_RATE = 192000;
+const int VA_MUSIC_MAX_SECONDS = 600;
 
 
 // ---- Player ---------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "constants.h"
 
@@ -14,13 +15,68 @@ LTexture::~LTexture() {
     free();
 }
 
+// True when the chunks of the PNG file (length, type, data, CRC) each fit in the file, up to the
+// closing IEND. The decoder grows its buffer to what an image-data chunk claims before it reads it,
+// so one damaged length would make it ask for gigabytes.
+static bool pngChunksFit(FILE* file) {
+    if (fseek(file, 0, SEEK_END) != 0) return false;
+    const long size = ftell(file);
+    long at = PNG_SIGNATURE_BYTES;
+    unsigned char header[8];
+    while (size >= 12 && at <= size - 12) {
+        if (fseek(file, at, SEEK_SET) != 0 || fread(header, 1, sizeof header, file) != sizeof header) return false;
+        const unsigned long length = (unsigned long)header[0] << 24 | (unsigned long)header[1] << 16 |
+                                     (unsigned long)header[2] << 8 | header[3];
+        if (length > (unsigned long)(size - at - 12)) return false;
+        if (memcmp(header + 4, "IEND", 4) == 0) return true;
+        at += 12 + long(length);
+    }
+    return false;
+}
+
+unsigned char* decodeImageFile(const char* path, int* width, int* height, const char** reason) {
+    *width = 0;
+    *height = 0;
+    FILE* file = fopen(path, "rb");
+    if (file == nullptr) {
+        *reason = "can't fopen";
+        return nullptr;
+    }
+    unsigned char* pixels = nullptr;
+    unsigned char signature[PNG_SIGNATURE_BYTES];
+    int w = 0;
+    int h = 0;
+    int channelsInFile = 0;  // every image is asked for as RGBA whatever it holds
+    if (fread(signature, 1, sizeof signature, file) != sizeof signature ||
+        memcmp(signature, PNG_SIGNATURE, sizeof signature) != 0 || fseek(file, 0, SEEK_SET) != 0) {
+        *reason = "not a PNG file";
+    } else if (!pngChunksFit(file) || fseek(file, 0, SEEK_SET) != 0) {
+        *reason = "truncated PNG";
+    } else if (!stbi_info_from_file(file, &w, &h, &channelsInFile)) {
+        *reason = stbi_failure_reason();
+    } else if (w <= 0 || h <= 0 || w > IMAGE_MAX_SIDE || h > IMAGE_MAX_SIDE) {
+        *reason = "image too large";
+    } else {
+        pixels = stbi_load_from_file(file, &w, &h, &channelsInFile, 4);
+        if (pixels == nullptr) *reason = stbi_failure_reason();
+    }
+    fclose(file);
+    if (pixels == nullptr) {
+        if (*reason == nullptr) *reason = "unknown image error";
+        return nullptr;
+    }
+    *width = w;
+    *height = h;
+    return pixels;
+}
+
 bool LTexture::loadFromFile(std::string path, SDL_Renderer* renderer) {
     int width = 0;
     int height = 0;
-    int channelsInFile = 0;  // every image is asked for as RGBA whatever it holds
-    unsigned char* pixels = stbi_load(path.c_str(), &width, &height, &channelsInFile, 4);
+    const char* reason = nullptr;
+    unsigned char* pixels = decodeImageFile(path.c_str(), &width, &height, &reason);
     if (pixels == nullptr) {
-        SDL_Log("Loading image failed: %s", stbi_failure_reason());
+        SDL_Log("Loading image failed: %s", reason);
         exit(1);
     }
 

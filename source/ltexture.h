@@ -6,6 +6,12 @@
 
 #include <string>
 
+// The image decode of loadFromFile: the file at path as 8-bit RGBA, freed with stbi_image_free.
+// Only a whole PNG file (every chunk within the file) of at most IMAGE_MAX_SIDE pixels a side reaches
+// the decoder, so the image library's other decoders never see a game file and a damaged size never
+// becomes a huge allocation. Returns null with *reason set when the image cannot be used.
+unsigned char* decodeImageFile(const char* path, int* width, int* height, const char** reason);
+
 class LTexture {
 public:
     LTexture();

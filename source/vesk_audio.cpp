@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 // The library libstb holds the decoder; this gives its declarations only.
 #define STB_VORBIS_HEADER_ONLY
@@ -87,13 +88,128 @@ void VA_Init(int freq, SDL_AudioFormat format, int channels) {
     if (VA_device != 0) SDL_PauseAudioDevice(VA_device, 0);
 }
 
+static Uint32 readLE32(const Uint8* p) {
+    return Uint32(p[0]) | Uint32(p[1]) << 8 | Uint32(p[2]) << 16 | Uint32(p[3]) << 24;
+}
+
+// True when every length in the Vorbis comment header fits in that header. The decoder allocates
+// the vendor string and the comment table from these 32-bit fields before it checks them against
+// the packet, so a damaged file could make it allocate gigabytes, or overflow the size of the table
+// and write past it. The comment header is the packet that starts the second Ogg page, as the
+// decoder expects; it may run on over later pages.
+static bool vorbisCommentsFit(const char* filename) {
+    FILE* file = fopen(filename, "rb");
+    if (file == nullptr) return false;
+    std::vector<Uint8> packet;
+    bool complete = false;
+    for (int page = 0; !complete; page++) {
+        Uint8 header[27];
+        Uint8 segments[255];
+        if (fread(header, 1, sizeof header, file) != sizeof header || memcmp(header, "OggS", 4) != 0) break;
+        const int count = header[26];
+        if (fread(segments, 1, count, file) != size_t(count)) break;
+        if (page == 0) {  // the identification header
+            long body = 0;
+            for (int i = 0; i < count; i++) body += segments[i];
+            if (fseek(file, body, SEEK_CUR) != 0) break;
+            continue;
+        }
+        int i = 0;
+        for (; i < count; i++) {
+            const size_t at = packet.size();
+            packet.resize(at + segments[i]);
+            if (fread(packet.data() + at, 1, segments[i], file) != segments[i]) break;
+            if (segments[i] < 255) {  // a segment shorter than 255 bytes ends the packet
+                complete = true;
+                break;
+            }
+        }
+        if (!complete && i < count) break;  // the file ended inside the page
+    }
+    fclose(file);
+    if (!complete) return false;
+
+    // "\x03vorbis", the vendor string, the number of comments, then each comment; each string is
+    // preceded by its length.
+    const size_t size = packet.size();
+    size_t at = 7;
+    if (size < at + 4 || packet[0] != 3 || memcmp(&packet[1], "vorbis", 6) != 0) return false;
+    const Uint32 vendor = readLE32(&packet[at]);
+    at += 4;
+    if (vendor > size - at || size - at - vendor < 4) return false;
+    at += vendor;
+    const Uint32 comments = readLE32(&packet[at]);
+    at += 4;
+    if (comments > (size - at) / 4) return false;
+    for (Uint32 c = 0; c < comments; c++) {
+        if (size - at < 4) return false;
+        const Uint32 length = readLE32(&packet[at]);
+        at += 4;
+        if (length > size - at) return false;
+        at += length;
+    }
+    return true;
+}
+
+// Decodes a whole Ogg Vorbis file into interleaved 16-bit samples (malloc'd, *decoded) and returns
+// the number of frames, or 0 with *decoded null for a file that is refused. The header is checked
+// before anything is decoded: the mixer only converts mono and stereo, and a modded or damaged file
+// that claims hours of sound would otherwise take all memory. The decode stops at the length the
+// file gave, whatever its pages hold.
+static int decodeMusicFile(const char* filename, int* fileChannels, int* fileRate, short** decoded) {
+    *decoded = nullptr;
+    if (!vorbisCommentsFit(filename)) return 0;
+    int error = 0;
+    stb_vorbis* vorbis = stb_vorbis_open_filename(filename, &error, nullptr);
+    if (vorbis == nullptr) return 0;
+
+    const stb_vorbis_info info = stb_vorbis_get_info(vorbis);
+    const int channels = info.channels;
+    const Sint64 rate = info.sample_rate;
+    const Sint64 length = stb_vorbis_stream_length_in_samples(vorbis);  // frames; 0 when unknown
+    if (channels < 1 || channels > 2 || rate < VA_MUSIC_MIN_RATE || rate > VA_MUSIC_MAX_RATE || length <= 0 ||
+        length > rate * VA_MUSIC_MAX_SECONDS || !stb_vorbis_seek_start(vorbis)) {
+        stb_vorbis_close(vorbis);
+        return 0;
+    }
+
+    // The buffer grows as the decoder goes, always by more than one Vorbis frame (at most 4096
+    // frames), since a frame that does not fit is cut short.
+    const int margin = channels * 4096;
+    int capacity = margin;
+    int used = 0;  // 16-bit values
+    int frames = 0;
+    short* data = static_cast<short*>(malloc(sizeof(short) * capacity));
+    while (data != nullptr && frames < length) {
+        const int n = stb_vorbis_get_frame_short_interleaved(vorbis, channels, data + used, capacity - used);
+        if (n == 0) break;
+        frames += n;
+        used += n * channels;
+        if (used + margin > capacity) {
+            capacity *= 2;
+            short* bigger = static_cast<short*>(realloc(data, sizeof(short) * capacity));
+            if (bigger == nullptr) free(data);
+            data = bigger;
+        }
+    }
+    stb_vorbis_close(vorbis);
+    if (data == nullptr || frames == 0) {
+        free(data);
+        return 0;
+    }
+    *fileChannels = channels;
+    *fileRate = static_cast<int>(rate);
+    *decoded = data;
+    return frames;
+}
+
 VA_Music_t* VA_LoadMusic(const char* filename) {
     VA_Music_t* music = new VA_Music_t{0, 0, 0, nullptr, VA_MUSIC_STOPPED};
 
     int fileChannels = 0;
     int fileRate = 0;
     short* decoded = nullptr;
-    const int frames = stb_vorbis_decode_filename(filename, &fileChannels, &fileRate, &decoded);
+    const int frames = decodeMusicFile(filename, &fileChannels, &fileRate, &decoded);
     if (frames > 0 && decoded != nullptr) {
         Uint32 length = 0;
         const Sint64 decodedBytes = Sint64(frames) * fileChannels * Sint64(sizeof(Sint16));
@@ -161,13 +277,43 @@ void VA_DeleteMusic(VA_Music_t* music) {
     delete music;
 }
 
+// False when a chunk that SDL's WAV reader loads whole (fmt, fact, data) claims more bytes than the
+// file holds after it. The reader allocates what a chunk header claims before it reads, so a few
+// damaged bytes would make it ask for gigabytes; such a file is treated as an unreadable one. The
+// walk stops at the data chunk, where the reader stops too, and leaves everything else to the reader.
+static bool wavChunksFit(const char* filename) {
+    SDL_RWops* file = SDL_RWFromFile(filename, "rb");
+    if (file == nullptr) return false;
+    const Sint64 size = SDL_RWsize(file);
+    bool fits = true;
+    Uint8 header[8];
+    // Chunks follow "RIFF", its length and "WAVE"; the reader also takes a file that starts at "WAVE".
+    Sint64 at = SDL_RWread(file, header, 4, 1) == 1 && memcmp(header, "WAVE", 4) == 0 ? 4 : 12;
+    while (at + 8 <= size && SDL_RWseek(file, at, RW_SEEK_SET) == at && SDL_RWread(file, header, 8, 1) == 1) {
+        const Sint64 length = Sint64(header[4]) | Sint64(header[5]) << 8 | Sint64(header[6]) << 16 |
+                              Sint64(header[7]) << 24;
+        const bool data = memcmp(header, "data", 4) == 0;
+        if (data || memcmp(header, "fmt ", 4) == 0 || memcmp(header, "fact", 4) == 0) {
+            if (length > size - at - 8) {
+                fits = false;
+                break;
+            }
+        }
+        if (data) break;
+        at += 8 + length + (length & 1);  // chunks are padded to an even length
+    }
+    SDL_RWclose(file);
+    return fits;
+}
+
 VA_Sound_t* VA_LoadSound(const char* filename) {
     VA_Sound_t* sound = new VA_Sound_t{0, nullptr};
 
     SDL_AudioSpec spec;
     Uint8* wav = nullptr;
     Uint32 wavLength = 0;
-    if (SDL_LoadWAV_RW(SDL_RWFromFile(filename, "rb"), 1, &spec, &wav, &wavLength) != nullptr) {
+    if (wavChunksFit(filename) &&
+        SDL_LoadWAV_RW(SDL_RWFromFile(filename, "rb"), 1, &spec, &wav, &wavLength) != nullptr) {
         sound->buffer = convertToDevice(wav, wavLength, spec.format, spec.channels, spec.freq, &sound->length);
         SDL_FreeWAV(wav);
     }

@@ -59,7 +59,8 @@ bool writeWav(const std::string& path, int rate, int channels, int bits, const s
     return fclose(f) == 0 && ok;
 }
 
-bool writeOgg(const std::string& path, int rate, int channels, const std::vector<Sint16>& samples) {
+bool writeOgg(const std::string& path, int rate, int channels, const std::vector<Sint16>& samples,
+              const std::vector<std::string>& tags) {
     FILE* f = fopen(path.c_str(), "wb");
     if (f == nullptr) return false;
 
@@ -72,6 +73,7 @@ bool writeOgg(const std::string& path, int rate, int channels, const std::vector
     }
     vorbis_comment vc;
     vorbis_comment_init(&vc);
+    for (const std::string& tag : tags) vorbis_comment_add(&vc, tag.c_str());
     vorbis_dsp_state vd;
     vorbis_analysis_init(&vd, &vi);
     vorbis_block vb;

@@ -11,8 +11,10 @@
 // interleaved); bits is 8 or 16.
 bool writeWav(const std::string& path, int rate, int channels, int bits, const std::vector<Uint8>& data);
 
-// Encodes interleaved signed 16-bit samples as an Ogg Vorbis file.
-bool writeOgg(const std::string& path, int rate, int channels, const std::vector<Sint16>& samples);
+// Encodes interleaved signed 16-bit samples as an Ogg Vorbis file, with the given tags
+// ("NAME=value") in its comment header.
+bool writeOgg(const std::string& path, int rate, int channels, const std::vector<Sint16>& samples,
+              const std::vector<std::string>& tags = {});
 
 // frames sample frames of a sine tone on every channel, as interleaved 16-bit values.
 std::vector<Sint16> sineTone(int rate, int channels, int frames, double hz, double amplitude);

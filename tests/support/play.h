@@ -26,6 +26,7 @@ protected:
         director = startDirector(*folder);
         ASSERT_NE(director, nullptr);
         ASSERT_TRUE(game().loadMedia(GAME_STATE_PLAYING));
+        playMediaLoaded = true;
         releaseAllKeys();
         srand(1);
         game().setGameStatus(GAME_STATE_PLAYING);
@@ -38,7 +39,12 @@ protected:
         if (director) {
             GameDirector* d = director;
             director = nullptr;
-            captureStdout([&] { delete d; });
+            // As the main loop does after every state: the play media are released, then the
+            // destructor releases what stays loaded for the whole run.
+            captureStdout([&] {
+                if (playMediaLoaded) d->unLoadMedia(GAME_STATE_PLAYING);
+                delete d;
+            });
         }
         folder.reset();
     }
@@ -68,6 +74,7 @@ protected:
 
     std::unique_ptr<TempGameFolder> folder;
     GameDirector* director = nullptr;
+    bool playMediaLoaded = false;
     bool realGraphics = false;
 
     // SDL hands out its own key state array; the game reads it, so pressing is writing a byte.

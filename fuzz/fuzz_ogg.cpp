@@ -1,0 +1,17 @@
+// VA_LoadMusic on arbitrary bytes as an Ogg Vorbis file, then the whole track played through the
+// callback once, so a length that runs past the converted buffer shows.
+#include <cstdint>
+#include <vector>
+
+#include "fuzz_input.h"
+#include "vesk_audio.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    VA_Music_t* music = VA_LoadMusic(writeFuzzInput(data, size));
+    if (music->samples > 0 && music->output == nullptr) __builtin_trap();
+    std::vector<Uint8> stream(VA_BUFFER_FRAMES * VA_DEVICE_CHANNELS * sizeof(Sint16));
+    VA_PlayMusic(music, 0);
+    while (VA_GetMusicState() == VA_MUSIC_PLAYING) audioCallback(nullptr, stream.data(), int(stream.size()));
+    VA_DeleteMusic(music);
+    return 0;
+}
