@@ -6,13 +6,17 @@
 #   bench/peak_memory.sh [build dir] [seconds]
 set -euo pipefail
 build=${1:-build-bench}
-seconds=${2:-90}
+seconds=${2:-130}
 exe="$build/game/bin/brewquake"
 shim="$(cd "$build/bench" && pwd)/libbrewquake_first_present.so"
 log=$(mktemp)
-trap 'rm -f "$log"' EXIT
+music=$(mktemp)
+trap 'rm -f "$log" "$music"' EXIT
 /usr/bin/time -v -o "$log" env SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy \
-    LD_PRELOAD="$shim" BREWQUAKE_BENCH_RUN_MS=$((seconds * 1000)) "$exe" >/dev/null
+    LD_PRELOAD="$shim" BREWQUAKE_BENCH_RUN_MS=$((seconds * 1000)) BREWQUAKE_BENCH_MUSIC_LOG="$music" "$exe" >/dev/null
 kb=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$log")
 status=$(awk -F': ' '/Exit status/ {print $2}' "$log")
+# Each state with music shows when its track was decoded.
+tracks=$(awk '{n = split($2, p, "/"); printf "%s%s at %.1f s", (NR > 1 ? ", " : ""), p[n], $1 / 1000}' "$music")
+echo "tracks decoded during the run: $tracks"
 echo "peak resident memory of a ${seconds} s run: $((kb / 1024)) MB (${kb} kB), exit status ${status}; budget 64 MB"

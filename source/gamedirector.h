@@ -49,6 +49,11 @@ public:
     // ---- Start-up, state machine and the playing loop (gamedirector_main.cpp) ----------------
     Uint8 getGameStatus();
     void setGameStatus(Uint8 status);
+    // Every loop reads its events through these. nextEvent takes the next pending
+    // event into mEventHandler; a window close sets GAME_STATE_QUIT and ends the reading, leaving
+    // the rest queued. pollEvents reads them all, for the loops that listen only for the close.
+    bool nextEvent();
+    void pollEvents();
     void runGame();
     // One pass of runGame's loop: at most one logic tick, then one drawn frame.
     void runGameFrame();

@@ -284,6 +284,18 @@ void GameDirector::setGameStatus(Uint8 status) {
     mGameStatus = status;
 }
 
+bool GameDirector::nextEvent() {
+    if (SDL_PollEvent(mEventHandler) == 0) return false;
+    if (mEventHandler->type != SDL_QUIT) return true;
+    mGameStatus = GAME_STATE_QUIT;
+    return false;
+}
+
+void GameDirector::pollEvents() {
+    while (nextEvent()) {
+    }
+}
+
 void GameDirector::runGame() {
     while (mGameStatus == GAME_STATE_PLAYING) runGameFrame();
 }
@@ -300,12 +312,7 @@ void GameDirector::runGameFrame() {
     if (gameTicks() - mTicks > mTicksSpeed) {
         mTicks = gameTicks();
         mGameCounter++;
-        while (SDL_PollEvent(mEventHandler) != 0) {
-            if (mEventHandler->type == SDL_QUIT) {
-                mGameStatus = GAME_STATE_QUIT;
-                break;
-            }
-        }
+        pollEvents();
         // Also in the tick that saw the window close. The target is the window here, which
         // the blocking screen shake relies on.
         updatePlayField();

@@ -223,16 +223,27 @@ bool GameDirector::checkPlayerBallonCollision() {
 }
 
 void GameDirector::checkBulletBallonCollision() {
-    for (Uint8 i = 0; i < MAX_BALLOONS; i++) {
-        // The balloon changes only by its own pop, which ends its bullet loop, so it is asked
-        // once rather than for each of the 50 bullets.
+    // The bullets in flight, in slot order, with their colliders. Nothing in this test moves a
+    // bullet and the only one that leaves is the one that hits, so the bullets are asked once per
+    // call instead of once for every balloon: with full pools that is 3750 pairs each tick.
+    Uint8 flying[MAX_BULLETS];
+    Circle colliders[MAX_BULLETS];
+    Uint8 count = 0;
+    for (Uint8 j = 0; j < MAX_BULLETS; j++) {
+        if (!mBullet[j]->isActive()) continue;
+        flying[count] = j;
+        colliders[count] = *mBullet[j]->getCollider();
+        count++;
+    }
+
+    for (Uint8 i = 0; i < MAX_BALLOONS && count > 0; i++) {
+        // The balloon changes only by its own pop, which ends its bullet loop.
         Balloon* balloon = mBalloon[i];
         if (!balloon->isActive() || balloon->isInvulnerable()) continue;
         Circle& balloonCollider = *balloon->getCollider();
-        for (Uint8 j = 0; j < MAX_BULLETS; j++) {
-            Bullet* bullet = mBullet[j];
-            if (!bullet->isActive()) continue;
-            if (!checkCollision(balloonCollider, *bullet->getCollider())) continue;
+        for (Uint8 k = 0; k < count; k++) {
+            if (!checkCollision(balloonCollider, colliders[k])) continue;
+            Bullet* bullet = mBullet[flying[k]];
 
             // The hit counts before its points: the first hit of a game already scores at 1.1.
             mPlayer->incScoreMultiplier();
@@ -241,6 +252,11 @@ void GameDirector::checkBulletBallonCollision() {
             popBalloon(i);
             if (!mDemo.enabled) playSound(SOUND_BALLON);
             bullet->erase();
+            for (Uint8 m = k + 1; m < count; m++) {
+                flying[m - 1] = flying[m];
+                colliders[m - 1] = colliders[m];
+            }
+            count--;
             calculateMenaceLevel();
             // Drawn on every pop, so the demo and recordings keep the same random sequence.
             const Uint8 itemClass = dropItem();

@@ -1,5 +1,6 @@
 // The screens around play: fades, logo, intro, title and options, instructions, pause and game over.
 #include <string>
+#include <vector>
 
 #include "animatedsprite.h"
 #include "gameclock.h"
@@ -50,6 +51,34 @@ void clearToTitleColor(SDL_Renderer* renderer) {
 
 bool isSkipPress(const SDL_Event& e) {
     return e.type == SDL_KEYDOWN || e.type == SDL_JOYBUTTONDOWN;
+}
+
+// The intro's story. On every tick the steps are tried in this order, so several may run on one
+// tick: once the slot `after` has completed and every slot to start still waits, the slots to
+// stop are switched off and the slots to start run. The last line's end leads to the title.
+const Uint8 INTRO_NO_SLOT = 255;  // `after` of the first step: nothing comes before it
+struct IntroStep {
+    Uint8 after;
+    std::vector<Uint8> stop;
+    std::vector<Uint8> start;
+};
+
+const std::vector<IntroStep>& introStory() {
+    static const std::vector<IntroStep> story = {
+        {INTRO_NO_SLOT, {}, {BITMAP0}},
+        {BITMAP0, {}, {TEXT0}},
+        {TEXT0, {TEXT0}, {TEXT1}},
+        {TEXT1, {TEXT1}, {TEXT2}},
+        {TEXT2, {BITMAP0, TEXT2}, {BITMAP1}},
+        {BITMAP1, {}, {TEXT3}},
+        {TEXT3, {BITMAP1, TEXT3}, {BITMAP2, TEXT4}},
+        {TEXT4, {BITMAP2, TEXT4}, {BITMAP3, TEXT5}},
+        {TEXT5, {TEXT5}, {TEXT6}},
+        {TEXT6, {BITMAP3, TEXT6}, {BITMAP4}},
+        {BITMAP4, {}, {TEXT7}},
+        {TEXT7, {BITMAP4, TEXT7}, {BITMAP5, TEXT8}},
+    };
+    return story;
 }
 
 }  // namespace
@@ -146,11 +175,7 @@ void GameDirector::renderFade(Uint8 fadeType) {
 
 void GameDirector::runLogo() {
     while (mGameStatus == GAME_STATE_LOGO) {
-        while (SDL_PollEvent(mEventHandler) != 0) {
-            if (mEventHandler->type == SDL_QUIT) {
-                mGameStatus = GAME_STATE_QUIT;
-                break;
-            }
+        while (nextEvent()) {
             // A skip leaves the music alone.
             if (isSkipPress(*mEventHandler)) mGameStatus = GAME_STATE_TITLE;
         }
@@ -184,29 +209,19 @@ void GameDirector::runIntro() {
     const int music = VA_GetMusicState();
     if (music == VA_MUSIC_INVALID || music == VA_MUSIC_STOPPED) VA_PlayMusic(mMusic[MUSIC_INTRO].music, 0);
 
-    auto startBitmap = [this](Uint8 slot) {
-        mIntroBitmap[slot - BITMAP0]->setEnabled(true);
-        mIntroEvents[slot] = EVENT_RUNNING;
+    // A slot below TEXT0 is a picture, the rest are texts.
+    auto setSlotEnabled = [this](Uint8 slot, bool enabled) {
+        if (slot < TEXT0)
+            mIntroBitmap[slot - BITMAP0]->setEnabled(enabled);
+        else
+            mIntroText[slot - TEXT0]->setEnabled(enabled);
     };
-    auto startText = [this](Uint8 slot) {
-        mIntroText[slot - TEXT0]->setEnabled(true);
-        mIntroEvents[slot] = EVENT_RUNNING;
-    };
-    auto stopBitmap = [this](Uint8 slot) { mIntroBitmap[slot - BITMAP0]->setEnabled(false); };
-    auto stopText = [this](Uint8 slot) { mIntroText[slot - TEXT0]->setEnabled(false); };
-    auto is = [this](Uint8 slot, Uint8 state) { return mIntroEvents[slot] == state; };
-    const Uint8 W = EVENT_WAITING;
-    const Uint8 C = EVENT_COMPLETED;
 
     while (mGameStatus == GAME_STATE_INTRO) {
         if (gameTicks() - mTicks > mTicksSpeed) {
             mTicks = gameTicks();
             // Unlike the other screens, the intro reads events only on logic ticks.
-            while (SDL_PollEvent(mEventHandler) != 0) {
-                if (mEventHandler->type == SDL_QUIT) {
-                    mGameStatus = GAME_STATE_QUIT;
-                    break;
-                }
+            while (nextEvent()) {
                 if (isSkipPress(*mEventHandler)) {
                     VA_StopMusic();
                     mGameStatus = GAME_STATE_TITLE;
@@ -216,53 +231,19 @@ void GameDirector::runIntro() {
             for (int i = 0; i < INTRO_TOTAL_BITMAPS; i++) mIntroBitmap[i]->update();
             for (int i = 0; i < INTRO_TOTAL_TEXTS; i++) mIntroText[i]->update();
 
-            // The story: each step waits for what comes before it; several may run on one tick.
-            if (is(BITMAP0, W)) startBitmap(BITMAP0);
-            if (is(BITMAP0, C) && is(TEXT0, W)) startText(TEXT0);
-            if (is(TEXT0, C) && is(TEXT1, W)) {
-                stopText(TEXT0);
-                startText(TEXT1);
+            for (const IntroStep& step : introStory()) {
+                if (step.after != INTRO_NO_SLOT && mIntroEvents[step.after] != EVENT_COMPLETED) continue;
+                bool waiting = true;
+                for (Uint8 slot : step.start) waiting = waiting && mIntroEvents[slot] == EVENT_WAITING;
+                if (!waiting) continue;
+                for (Uint8 slot : step.stop) setSlotEnabled(slot, false);
+                for (Uint8 slot : step.start) {
+                    setSlotEnabled(slot, true);
+                    mIntroEvents[slot] = EVENT_RUNNING;
+                }
             }
-            if (is(TEXT1, C) && is(TEXT2, W)) {
-                stopText(TEXT1);
-                startText(TEXT2);
-            }
-            if (is(TEXT2, C) && is(BITMAP1, W)) {
-                stopBitmap(BITMAP0);
-                stopText(TEXT2);
-                startBitmap(BITMAP1);
-            }
-            if (is(BITMAP1, C) && is(TEXT3, W)) startText(TEXT3);
-            if (is(TEXT3, C) && is(BITMAP2, W) && is(TEXT4, W)) {
-                stopBitmap(BITMAP1);
-                stopText(TEXT3);
-                startBitmap(BITMAP2);
-                startText(TEXT4);
-            }
-            if (is(TEXT4, C) && is(BITMAP3, W) && is(TEXT5, W)) {
-                stopBitmap(BITMAP2);
-                stopText(TEXT4);
-                startBitmap(BITMAP3);
-                startText(TEXT5);
-            }
-            if (is(TEXT5, C) && is(TEXT6, W)) {
-                stopText(TEXT5);
-                startText(TEXT6);
-            }
-            if (is(TEXT6, C) && is(BITMAP4, W)) {
-                stopBitmap(BITMAP3);
-                stopText(TEXT6);
-                startBitmap(BITMAP4);
-            }
-            if (is(BITMAP4, C) && is(TEXT7, W)) startText(TEXT7);
-            if (is(TEXT7, C) && is(BITMAP5, W) && is(TEXT8, W)) {
-                stopBitmap(BITMAP4);
-                stopText(TEXT7);
-                startBitmap(BITMAP5);
-                startText(TEXT8);
-            }
-            if (is(TEXT8, C)) {
-                stopText(TEXT8);
+            if (mIntroEvents[TEXT8] == EVENT_COMPLETED) {
+                setSlotEnabled(TEXT8, false);
                 VA_StopMusic();
                 mGameStatus = GAME_STATE_TITLE;
             }
@@ -297,12 +278,7 @@ void GameDirector::runTitle() {
     while (mGameStatus == GAME_STATE_TITLE) {
         // The words fall.
         if (mTitleSection == TITLE_SECTION_WORDS) {
-            while (SDL_PollEvent(mEventHandler) != 0) {
-                if (mEventHandler->type == SDL_QUIT) {
-                    mGameStatus = GAME_STATE_QUIT;
-                    break;
-                }
-            }
+            pollEvents();
             if (gameTicks() - mTicks > mTicksSpeed) {
                 mTicks = gameTicks();
                 mTitleFirstWord->update();
@@ -323,13 +299,8 @@ void GameDirector::runTitle() {
 
         // The crash: a sound, and the words shake for a fixed number of presented frames.
         if (mTitleSection == TITLE_SECTION_CRASH) {
-            while (SDL_PollEvent(mEventHandler) != 0) {
-                if (mEventHandler->type == SDL_QUIT) {
-                    mGameStatus = GAME_STATE_QUIT;
-                    break;
-                }
-            }
-            VA_PlaySound(mSound[SOUND_TITLE].sound, 0);
+            pollEvents();
+            playSound(SOUND_TITLE);
 
             const int firstX = (int)mTitleFirstWord->getPosX();
             const int secondX = (int)mTitleSecondWord->getPosX();
@@ -352,11 +323,7 @@ void GameDirector::runTitle() {
 
         // The menu and the idle time.
         if (mTitleSection == TITLE_SECTION_MENU && mTitleCounter != 0) {
-            while (SDL_PollEvent(mEventHandler) != 0) {
-                if (mEventHandler->type == SDL_QUIT) {
-                    mGameStatus = GAME_STATE_QUIT;
-                    break;
-                }
+            while (nextEvent()) {
                 // Releases only: a key held from the screen before does not open the menu.
                 if (mEventHandler->type == SDL_KEYUP || mEventHandler->type == SDL_JOYBUTTONUP) {
                     mTitleMenuVisible = true;
@@ -378,11 +345,15 @@ void GameDirector::runTitle() {
                 mTitleBackgroundWindow.x = (mTitleBackgroundWindow.x + 1) % TITLE_TILE_SIZE;
                 mTitleBackgroundWindow.y = (mTitleBackgroundWindow.y + 1) % TITLE_TILE_SIZE;
             } else {
-                mTitleBackgroundCounter = (mTitleBackgroundCounter + 1) % 360;
+                // One degree per frame round a circle, starting at its left-most point.
+                const int degrees = SIN_TABLE_LENGTH;
+                mTitleBackgroundCounter = (mTitleBackgroundCounter + 1) % degrees;
                 mTitleBackgroundWindow.x =
-                    (int)(mSin[(mTitleBackgroundCounter + 270) % 360] * TITLE_WINDOW_RANGE_X) + TITLE_WINDOW_RANGE_X;
+                    (int)(mSin[(mTitleBackgroundCounter + degrees * 3 / 4) % degrees] * TITLE_WINDOW_RANGE_X) +
+                    TITLE_WINDOW_RANGE_X;
                 mTitleBackgroundWindow.y =
-                    (int)(mSin[(360 - mTitleBackgroundCounter) % 360] * TITLE_WINDOW_RANGE_Y) + TITLE_WINDOW_RANGE_Y;
+                    (int)(mSin[(degrees - mTitleBackgroundCounter) % degrees] * TITLE_WINDOW_RANGE_Y) +
+                    TITLE_WINDOW_RANGE_Y;
             }
             SDL_RenderCopy(mRenderer, mTitleSurface, &mTitleBackgroundWindow, nullptr);
             mTitleFirstWord->render();
@@ -405,20 +376,20 @@ void GameDirector::runTitle() {
 
             if (mTitleMenuVisible) checkMenuInput(mActiveMenu);
 
-            if (mActiveMenu->getName() == "TITLE") {
+            if (mActiveMenu == mMenuTitle) {
                 switch (mMenuTitle->getItemSelected()) {
                     case 0:  // PLAY
                         mGameStatus = GAME_STATE_PLAYING;
                         mMenuTitle->reset();
                         mMenuKeyPressed = false;
-                        VA_PlaySound(mSound[SOUND_MENU_SELECT].sound, 0);
+                        playSound(SOUND_MENU_SELECT);
                         renderFade(FADE_CLOSING_BARS);
                         VA_StopMusic();
                         init(true);
                         disableDemoMode();
                         break;
                     case 1:  // OPTIONS
-                        VA_PlaySound(mSound[SOUND_MENU_SELECT].sound, 0);
+                        playSound(SOUND_MENU_SELECT);
                         mMenuTitle->reset();
                         mActiveMenu = mMenuOptions;
                         // Taken so that [CANCEL] can put them back.
@@ -429,7 +400,7 @@ void GameDirector::runTitle() {
                         mGameStatus = GAME_STATE_QUIT;
                         mMenuTitle->reset();
                         mMenuKeyPressed = false;
-                        VA_PlaySound(mSound[SOUND_MENU_CANCEL].sound, 0);
+                        playSound(SOUND_MENU_CANCEL);
                         renderFade(FADE_CLOSING_BARS);
                         VA_StopMusic();
                         break;
@@ -438,29 +409,29 @@ void GameDirector::runTitle() {
                 }
             }
 
-            if (mActiveMenu->getName() == "OPTIONS") {
+            if (mActiveMenu == mMenuOptions) {
                 switch (mMenuOptions->getItemSelected()) {
                     case 0:  // display mode: only shown until [OK]
-                        VA_PlaySound(mSound[SOUND_MENU_SELECT].sound, 0);
+                        playSound(SOUND_MENU_SELECT);
                         changeFullScreenMode();
                         updateOptionsMenu();
                         mMenuOptions->deselectItem();
                         break;
                     case 1:  // window size
-                        VA_PlaySound(mSound[SOUND_MENU_SELECT].sound, 0);
+                        playSound(SOUND_MENU_SELECT);
                         mWindowSize++;
-                        if (mWindowSize > WINDOW_SIZE_MAX) mWindowSize = 1;
+                        if (mWindowSize > WINDOW_SIZE_MAX) mWindowSize = WINDOW_SIZE_MIN;
                         updateOptionsMenu();
                         mMenuOptions->deselectItem();
                         break;
                     case 2:  // [OK]
-                        VA_PlaySound(mSound[SOUND_MENU_SELECT].sound, 0);
+                        playSound(SOUND_MENU_SELECT);
                         applyDisplaySettings();
                         mMenuOptions->reset();
                         mActiveMenu = mMenuTitle;
                         break;
                     case 3:  // [CANCEL]
-                        VA_PlaySound(mSound[SOUND_MENU_CANCEL].sound, 0);
+                        playSound(SOUND_MENU_CANCEL);
                         mFullScreenMode = mFullScreenModePrevious;
                         mWindowSize = mWindowSizePrevious;
                         updateOptionsMenu();
@@ -473,7 +444,7 @@ void GameDirector::runTitle() {
             }
 
             // Drawn frames, and not while the options are open.
-            if (mActiveMenu->getName() == "TITLE") mTitleCounter--;
+            if (mActiveMenu == mMenuTitle) mTitleCounter--;
         }
 
         // The idle time has run out: alternately the demo and the logo.
@@ -504,11 +475,7 @@ void GameDirector::runInstructions() {
     while (mGameStatus == GAME_STATE_INSTRUCTIONS) {
         const int counter = mInstructionsCounter;
 
-        while (SDL_PollEvent(mEventHandler) != 0) {
-            if (mEventHandler->type == SDL_QUIT) {
-                mGameStatus = GAME_STATE_QUIT;
-                break;
-            }
+        while (nextEvent()) {
             if (isSkipPress(*mEventHandler)) {
                 VA_StopMusic();
                 mGameStatus = GAME_STATE_TITLE;
@@ -564,12 +531,7 @@ void GameDirector::runInstructions() {
 // then lets the play loop end the game, EXIT TO TITLE overrides it.
 void GameDirector::runPausedGame() {
     while (mGamePaused) {
-        while (SDL_PollEvent(mEventHandler) != 0) {
-            if (mEventHandler->type == SDL_QUIT) {
-                mGameStatus = GAME_STATE_QUIT;
-                break;
-            }
-        }
+        pollEvents();
 
         // Nothing of the game advances, only the menu's selector.
         if (gameTicks() - mTicks > mTicksSpeed) {
@@ -591,14 +553,14 @@ void GameDirector::runPausedGame() {
 
         switch (mMenuPause->getItemSelected()) {
             case 0:  // CONTINUE
-                VA_PlaySound(mSound[SOUND_MENU_SELECT].sound, 0);
+                playSound(SOUND_MENU_SELECT);
                 mGamePaused = false;
                 mMenuPause->reset();
                 mMenuKeyPressed = false;
                 if (VA_GetMusicState() == VA_MUSIC_PAUSED) VA_ResumeMusic();
                 break;
             case 1:  // EXIT TO TITLE
-                VA_PlaySound(mSound[SOUND_MENU_CANCEL].sound, 0);
+                playSound(SOUND_MENU_CANCEL);
                 setGameStatus(GAME_STATE_TITLE);
                 mMenuPause->reset();
                 mMenuKeyPressed = false;
@@ -615,12 +577,7 @@ void GameDirector::runPausedGame() {
 
 void GameDirector::runGameOverScreen() {
     while (mGameStatus == GAME_STATE_GAME_OVER_SCREEN) {
-        while (SDL_PollEvent(mEventHandler) != 0) {
-            if (mEventHandler->type == SDL_QUIT) {
-                mGameStatus = GAME_STATE_QUIT;
-                break;
-            }
-        }
+        pollEvents();
 
         if (gameTicks() - mTicks > mTicksSpeed) {
             mTicks = gameTicks();
@@ -643,7 +600,7 @@ void GameDirector::runGameOverScreen() {
                 setGameStatus(GAME_STATE_PLAYING);
                 mMenuGameOver->reset();
                 mMenuKeyPressed = false;
-                VA_PlaySound(mSound[SOUND_MENU_SELECT].sound, 0);
+                playSound(SOUND_MENU_SELECT);
                 VA_StopMusic();
                 init(true);
                 renderFade(FADE_CLOSING_BARS);
@@ -653,7 +610,7 @@ void GameDirector::runGameOverScreen() {
                 setGameStatus(GAME_STATE_TITLE);
                 mMenuGameOver->reset();
                 mMenuKeyPressed = false;
-                VA_PlaySound(mSound[SOUND_MENU_CANCEL].sound, 0);
+                playSound(SOUND_MENU_CANCEL);
                 VA_StopMusic();
                 init(true);
                 renderFade(FADE_CLOSING_BARS);

@@ -4,6 +4,8 @@
 //                                 CLOCK_MONOTONIC) to path; the load time is taken just before main
 //   BREWQUAKE_BENCH_RUN_MS=n      keep running and post one SDL_QUIT at the first present after n ms,
 //                                 so the game shuts down through its normal path
+//   BREWQUAKE_BENCH_MUSIC_LOG=path  appends "<ms since load> <file>" for every music track decoded,
+//                                 which shows the states the run went through
 // Without BREWQUAKE_BENCH_RUN_MS the process ends right after the first present.
 #include <SDL2/SDL.h>
 #include <dlfcn.h>
@@ -37,6 +39,18 @@ void report(long long presentNs) {
 }
 
 }  // namespace
+
+extern "C" int stb_vorbis_decode_filename(const char* filename, int* channels, int* rate, short** output) {
+    using Decode = int (*)(const char*, int*, int*, short**);
+    static Decode real = reinterpret_cast<Decode>(dlsym(RTLD_NEXT, "stb_vorbis_decode_filename"));
+    if (const char* path = std::getenv("BREWQUAKE_BENCH_MUSIC_LOG")) {
+        if (FILE* f = std::fopen(path, "a")) {
+            std::fprintf(f, "%lld %s\n", (nowNs() - gLoadNs) / 1000000, filename);
+            std::fclose(f);
+        }
+    }
+    return real(filename, channels, rate, output);
+}
 
 extern "C" void SDL_RenderPresent(SDL_Renderer* renderer) {
     using Present = void (*)(SDL_Renderer*);
