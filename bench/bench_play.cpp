@@ -95,16 +95,18 @@ void BM_PlayFrame(benchmark::State& state) {
         return;
     }
     fillWorstField(g);
-    // Every text of the screen: scores, a fractional multiplier, the stage message on its way and
-    // the time stop message; a score halfway through the backdrop's fade, so both of its layers
-    // are blended.
-    g.mScore = 54321;
-    g.mHiScore = 2345678;
-    g.mPlayer->setScoreMultiplier(2.3f);
-    g.mGame.stage = 7;
-    g.mStageCounter = 100;
-    g.mTimeStopped = true;
-    g.mTimeStoppedTimer = 150;
+    if (state.range(0) == 1) {
+        // Every text of the screen: scores, a fractional multiplier, the stage message on its way
+        // and the time stop message; a score halfway through the backdrop's fade, so both of its
+        // layers are blended.
+        g.mScore = 54321;
+        g.mHiScore = 2345678;
+        g.mPlayer->setScoreMultiplier(2.3f);
+        g.mGame.stage = 7;
+        g.mStageCounter = 100;
+        g.mTimeStopped = true;
+        g.mTimeStoppedTimer = 150;
+    }
     std::size_t allocations = 0;
     std::size_t newCalls = 0;
     for (auto _ : state) {
@@ -118,6 +120,8 @@ void BM_PlayFrame(benchmark::State& state) {
     g.mTimeStopped = false;
     g.unLoadMedia(GAME_STATE_PLAYING);
 }
-BENCHMARK(BM_PlayFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(300);
+// messages:0 is the field as play starts (no score yet, no message); messages:1 adds every text
+// and the backdrop's fade.
+BENCHMARK(BM_PlayFrame)->ArgName("messages")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(300);
 
 }  // namespace
