@@ -13,7 +13,9 @@ work=$build/fuzz-run
 # The known reports inside the decoders, listed with their inputs in the suppression files.
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}:suppressions=$here/ubsan.supp"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-print_suppressions=0}:suppressions=$here/../tests/lsan.supp"
-rm -rf "$work/seeds" "$work/logs"
+# Every run starts from the seeds alone: a corpus kept from earlier runs would grow until replaying
+# it took the whole time.
+rm -rf "$work/seeds" "$work/logs" "$work/corpus"
 mkdir -p "$work/seeds" "$work/logs" "$build/artifacts"
 "$bin/fuzz_make_seeds" "$work/seeds" || exit 1
 
