@@ -219,6 +219,13 @@ const int VA_SOUND_VOLUME = 64;        // of SDL_MIX_MAXVOLUME: sounds mix in at
 const int VA_MUSIC_MIN_RATE = 8000;
 const int VA_MUSIC_MAX_RATE = 192000;
 const int VA_MUSIC_MAX_SECONDS = 600;
+// File layouts the loaders walk before the decoders see a file.
+const int OGG_PAGE_HEADER_BYTES = 27;      // up to and with the segment count
+const int OGG_SEGMENT_MAX_BYTES = 255;     // a shorter segment ends its packet
+const int VORBIS_HEADER_MARK_BYTES = 7;    // packet type and "vorbis"
+const int VORBIS_MAX_FRAME_SAMPLES = 4096; // sample frames one decoded Vorbis frame gives at most
+const int WAV_RIFF_HEADER_BYTES = 12;      // "RIFF", its length, "WAVE"
+const int WAV_CHUNK_HEADER_BYTES = 8;      // name and length
 
 
 // ---- Player ---------------------------------------------------------------------------------

@@ -103,10 +103,10 @@ static bool vorbisCommentsFit(const char* filename) {
     std::vector<Uint8> packet;
     bool complete = false;
     for (int page = 0; !complete; page++) {
-        Uint8 header[27];
-        Uint8 segments[255];
+        Uint8 header[OGG_PAGE_HEADER_BYTES];
+        Uint8 segments[OGG_SEGMENT_MAX_BYTES];
         if (fread(header, 1, sizeof header, file) != sizeof header || memcmp(header, "OggS", 4) != 0) break;
-        const int count = header[26];
+        const int count = header[OGG_PAGE_HEADER_BYTES - 1];
         if (fread(segments, 1, count, file) != size_t(count)) break;
         if (page == 0) {  // the identification header
             long body = 0;
@@ -119,7 +119,7 @@ static bool vorbisCommentsFit(const char* filename) {
             const size_t at = packet.size();
             packet.resize(at + segments[i]);
             if (fread(packet.data() + at, 1, segments[i], file) != segments[i]) break;
-            if (segments[i] < 255) {  // a segment shorter than 255 bytes ends the packet
+            if (segments[i] < OGG_SEGMENT_MAX_BYTES) {
                 complete = true;
                 break;
             }
@@ -132,8 +132,8 @@ static bool vorbisCommentsFit(const char* filename) {
     // "\x03vorbis", the vendor string, the number of comments, then each comment; each string is
     // preceded by its length.
     const size_t size = packet.size();
-    size_t at = 7;
-    if (size < at + 4 || packet[0] != 3 || memcmp(&packet[1], "vorbis", 6) != 0) return false;
+    size_t at = VORBIS_HEADER_MARK_BYTES;
+    if (size < at + 4 || memcmp(&packet[0], "\x03vorbis", VORBIS_HEADER_MARK_BYTES) != 0) return false;
     const Uint32 vendor = readLE32(&packet[at]);
     at += 4;
     if (vendor > size - at || size - at - vendor < 4) return false;
@@ -173,9 +173,9 @@ static int decodeMusicFile(const char* filename, int* fileChannels, int* fileRat
         return 0;
     }
 
-    // The buffer grows as the decoder goes, always by more than one Vorbis frame (at most 4096
-    // frames), since a frame that does not fit is cut short.
-    const int margin = channels * 4096;
+    // The buffer grows as the decoder goes, always by more than one Vorbis frame, since a frame
+    // that does not fit is cut short.
+    const int margin = channels * VORBIS_MAX_FRAME_SAMPLES;
     int capacity = margin;
     int used = 0;  // 16-bit values
     int frames = 0;
@@ -286,21 +286,22 @@ static bool wavChunksFit(const char* filename) {
     if (file == nullptr) return false;
     const Sint64 size = SDL_RWsize(file);
     bool fits = true;
-    Uint8 header[8];
-    // Chunks follow "RIFF", its length and "WAVE"; the reader also takes a file that starts at "WAVE".
-    Sint64 at = SDL_RWread(file, header, 4, 1) == 1 && memcmp(header, "WAVE", 4) == 0 ? 4 : 12;
-    while (at + 8 <= size && SDL_RWseek(file, at, RW_SEEK_SET) == at && SDL_RWread(file, header, 8, 1) == 1) {
+    Uint8 header[WAV_CHUNK_HEADER_BYTES];
+    // Chunks follow the RIFF header; the reader also takes a file that starts at its "WAVE".
+    Sint64 at = SDL_RWread(file, header, 4, 1) == 1 && memcmp(header, "WAVE", 4) == 0 ? 4 : WAV_RIFF_HEADER_BYTES;
+    while (at + WAV_CHUNK_HEADER_BYTES <= size && SDL_RWseek(file, at, RW_SEEK_SET) == at &&
+           SDL_RWread(file, header, sizeof header, 1) == 1) {
         const Sint64 length = Sint64(header[4]) | Sint64(header[5]) << 8 | Sint64(header[6]) << 16 |
                               Sint64(header[7]) << 24;
         const bool data = memcmp(header, "data", 4) == 0;
         if (data || memcmp(header, "fmt ", 4) == 0 || memcmp(header, "fact", 4) == 0) {
-            if (length > size - at - 8) {
+            if (length > size - at - WAV_CHUNK_HEADER_BYTES) {
                 fits = false;
                 break;
             }
         }
         if (data) break;
-        at += 8 + length + (length & 1);  // chunks are padded to an even length
+        at += WAV_CHUNK_HEADER_BYTES + length + (length & 1);  // chunks are padded to an even length
     }
     SDL_RWclose(file);
     return fits;
