@@ -5,6 +5,7 @@ JOBS ?= $(shell nproc)
 .PHONY: deps build play test clean
 .PHONY: test-tsan bench demo
 .PHONY: test-asan fuzz
+.PHONY: longrun
 
 # The mixer's audio-thread test under ThreadSanitizer, and the benchmarks, each in a build of its own.
 TSAN_BUILD ?= build-tsan
@@ -29,6 +30,9 @@ ASAN_TEST_OPTIONS = detect_leaks=1:strict_string_checks=1:detect_stack_use_after
 SANITIZER_ENV = ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1" \
 	UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
 	LSAN_OPTIONS="print_suppressions=0:suppressions=$(CURDIR)/tests/lsan.supp"
+# The long run of the attract loop under AddressSanitizer and LeakSanitizer, in a build of its own.
+LSAN_BUILD ?= build-lsan
+LONGRUN_CYCLES ?= 3
 
 deps:
 	bash scripts/install-deps.sh
@@ -49,7 +53,7 @@ test: build
 clean:
 	rm -rf $(BUILD)
 	rm -rf $(TSAN_BUILD) $(BENCH_BUILD)
-	rm -rf $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(ASAN_BUILD) $(FUZZ_BUILD) $(LSAN_BUILD)
 
 test-tsan: deps
 	CC=clang CXX=clang++ cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -81,3 +85,14 @@ fuzz: build
 		-DBREWQUAKE_FUZZ=ON -DBREWQUAKE_TESTS=OFF -DBREWQUAKE_MEDIA_FROM=$(CURDIR)/$(BUILD)/game/media
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 	$(SANITIZER_ENV) bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# The untouched game cycling logo, intro, title, demo, instructions, title on a fast clock (about
+# 15 s a cycle): fails on a leak (reported at exit) or when the resident memory of the last cycle
+# exceeds the first's. The sanitizer's quarantine of freed memory is off, so the resident size is
+# the game's own and not the freed blocks the sanitizer holds back.
+longrun: build
+	CC=clang CXX=clang++ cmake -S . -B $(LSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBREWQUAKE_TESTS=OFF \
+		-DBREWQUAKE_SANITIZE=address -DBREWQUAKE_MEDIA_FROM=$(CURDIR)/$(BUILD)/game/media
+	cmake --build $(LSAN_BUILD) -j $(JOBS) --target brewquake_longrun
+	ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=0:thread_local_quarantine_size_kb=0 \
+		$(LSAN_BUILD)/tools/longrun/brewquake_longrun "" $(LONGRUN_CYCLES)

@@ -23,9 +23,9 @@ harnesses=(
   "fuzz_ogg ogg music ogg.dict"
   "fuzz_png png gfx png.dict"
 )
-for extra in "$bin"/fuzz_data_*; do
-  [ -x "$extra" ] && harnesses+=("$(basename "$extra") data - -")
-done
+[ -x "$bin/fuzz_data_files" ] && harnesses+=("fuzz_data_files data - -")
+# The shipped attract demo, behind the byte that picks demo.bin.
+[ -f "$here/../data/demo.bin" ] && { printf '\001'; cat "$here/../data/demo.bin"; } >"$work/seeds/data/shipped_demo.bin"
 
 pids=()
 for h in "${harnesses[@]}"; do

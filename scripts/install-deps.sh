@@ -7,7 +7,7 @@ PACKAGES=(
   libsdl2-dev libstb-dev libvorbis-dev
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xdotool x11-utils imagemagick sox
+  xvfb xdotool x11-utils imagemagick sox python3
 )
 
 missing=()

@@ -24,7 +24,7 @@ public:
     // Centres the balloon on column x, kept inside the side walls.
     void allignTo(int x);
 
-    // Once per frame of play for every active balloon.
+    // Once per tick of play for every active balloon.
     void update();
     void move();
     void setAnimation();

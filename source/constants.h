@@ -198,6 +198,11 @@ const char TEXT_LINE_BREAK = '*';  // only in the counted form of Text::write
 const Uint8 PNG_SIGNATURE[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 const int PNG_SIGNATURE_BYTES = 8;
 const int IMAGE_MAX_SIDE = 4096;
+// A PNG chunk: its data between a header (length and type) and a CRC.
+const int PNG_CHUNK_HEADER_BYTES = 8;
+const int PNG_CHUNK_OVERHEAD_BYTES = 12;
+// Every image is decoded to four 8-bit components (RGBA), whatever its file holds.
+const int IMAGE_BYTES_PER_PIXEL = 4;
 
 
 // ---- Audio mixer ----------------------------------------------------------------------------
@@ -490,6 +495,7 @@ const int MESSAGE_SHADOW_OFFSET = 1;
 const Uint16 TIME_STOP_MESSAGE_STEADY = 100;
 const Uint16 TIME_STOP_MESSAGE_PERIOD = 10;
 const Uint16 TIME_STOP_MESSAGE_LAST_HIDDEN = 4;
+const Uint16 TIME_STOP_MESSAGE_UNIT = 10;  // the message counts the time left in tens of ticks
 // "D E M O" is hidden for the first half of every period of the demo counter.
 const Uint16 DEMO_MESSAGE_PERIOD = 30;
 const Uint16 DEMO_MESSAGE_LAST_HIDDEN = 14;

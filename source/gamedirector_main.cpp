@@ -152,10 +152,10 @@ GameDirector::GameDirector() {
     mDemoRecordingForced = false;
     mLogoCounter = 0;
     for (Uint8& e : mIntroEvents) e = EVENT_WAITING;
-    mTitleSection = 0;
+    mTitleSection = TITLE_SECTION_WORDS;
     mTitleCounter = 0;
     mTitleMenuVisible = false;
-    mTitleBackgroundMode = 0;
+    mTitleBackgroundMode = TITLE_BACKGROUND_DIAGONAL;
     mTitleBackgroundCounter = 0;
     for (Uint8& e : mTitleEvents) e = EVENT_WAITING;
     mTitleNextGS = GAME_STATE_PLAYING;

@@ -126,7 +126,7 @@ void GameDirector::renderMessages() {
     // Steady at first, then blinking while the last ticks of the time stop run out.
     if (mTimeStopped && (mTimeStoppedTimer > TIME_STOP_MESSAGE_STEADY ||
                          mTimeStoppedTimer % TIME_STOP_MESSAGE_PERIOD > TIME_STOP_MESSAGE_LAST_HIDDEN)) {
-        writeShadowedMessage(MESSAGE_Y, "Time Stopped: " + std::to_string(mTimeStoppedTimer / 10));
+        writeShadowedMessage(MESSAGE_Y, "Time Stopped: " + std::to_string(mTimeStoppedTimer / TIME_STOP_MESSAGE_UNIT));
     }
 
     if (mDemo.enabled && mDemo.counter % DEMO_MESSAGE_PERIOD > DEMO_MESSAGE_LAST_HIDDEN) {

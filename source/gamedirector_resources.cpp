@@ -441,27 +441,39 @@ void GameDirector::writeConfigFile() {
 
 namespace {
 
-struct IntroBitmapSetup {
-    float x, y;
-    float velX, velY;
-    float accelX, accelY;
-    SDL_Rect clip;
-    Uint16 enabledTimer;
+// The four scrolling bands of the play background: two copies of each band side by side, cut from
+// the right half of the background sheet at their own rows; speeds in pixels per drawn frame.
+struct BandSetup {
+    MovingSprite* GameDirector::*band;
+    float x;
+    int y, h;
+    float velX;
 };
+const BandSetup BANDS[] = {
+    {&GameDirector::mScrollFastA, 0, 0, 52, -0.1f},
+    {&GameDirector::mScrollFastB, 256, 0, 52, -0.1f},
+    {&GameDirector::mScrollSlowA, 0, 52, 32, -0.05f},
+    {&GameDirector::mScrollSlowB, 256, 52, 32, -0.05f},
+};
+const int BAND_SHEET_X = 256;
+
+const int FIRST_BALLOON_Y = 8;  // the large balloon every game starts with
+
+// The start banner crosses the screen from the left at this row before play starts.
+const SmartSpriteSetup START_BANNER = {-113, 70, 109, 20, 2, 0, 0, 0, {0, 0, 109, 20}, true, 0, SCREEN_WIDTH, 70};
 
 // The six intro pictures: they slide or drop into the middle of the screen, one after another.
-const IntroBitmapSetup INTRO_BITMAPS[INTRO_TOTAL_BITMAPS] = {
-    {-128, 24, 0, 0, 0.6f, 0, {0, 0, 128, 96}, 20},
-    {256, 24, -1, 0, -0.3f, 0, {128, 0, 128, 96}, 20},
-    {64, -96, 0, 3, 0.1f, 0.3f, {0, 96, 128, 96}, 250},
-    {64, 192, 0, -0.7f, 0, 0, {128, 96, 128, 96}, 20},
-    {64, -96, 0, 3, 0.1f, 0.3f, {0, 192, 128, 96}, 20},
-    {256, 24, -0.7f, 0, 0, 0, {128, 192, 128, 96}, 20},
-};
-const int INTRO_BITMAP_WIDTH = 128;
-const int INTRO_BITMAP_HEIGHT = 96;
+// Each waits disabled until the story starts it.
 const int INTRO_BITMAP_DEST_X = 64;  // the middle of the screen
 const int INTRO_BITMAP_DEST_Y = 24;
+const SmartSpriteSetup INTRO_BITMAPS[INTRO_TOTAL_BITMAPS] = {
+    {-128, 24, 128, 96, 0, 0, 0.6f, 0, {0, 0, 128, 96}, false, 20, INTRO_BITMAP_DEST_X, INTRO_BITMAP_DEST_Y},
+    {256, 24, 128, 96, -1, 0, -0.3f, 0, {128, 0, 128, 96}, false, 20, INTRO_BITMAP_DEST_X, INTRO_BITMAP_DEST_Y},
+    {64, -96, 128, 96, 0, 3, 0.1f, 0.3f, {0, 96, 128, 96}, false, 250, INTRO_BITMAP_DEST_X, INTRO_BITMAP_DEST_Y},
+    {64, 192, 128, 96, 0, -0.7f, 0, 0, {128, 96, 128, 96}, false, 20, INTRO_BITMAP_DEST_X, INTRO_BITMAP_DEST_Y},
+    {64, -96, 128, 96, 0, 3, 0.1f, 0.3f, {0, 192, 128, 96}, false, 20, INTRO_BITMAP_DEST_X, INTRO_BITMAP_DEST_Y},
+    {256, 24, 128, 96, -0.7f, 0, 0, 0, {128, 192, 128, 96}, false, 20, INTRO_BITMAP_DEST_X, INTRO_BITMAP_DEST_Y},
+};
 
 struct IntroTextSetup {
     const char* caption;
@@ -485,19 +497,13 @@ const int INTRO_TEXT_KERNING = -1;
 const Uint16 INTRO_TEXT_ENABLED_TIMER = 180;
 const Uint8 INTRO_TEXT_SIZE = 10;
 
-struct WordSetup {
-    int id;
-    float x, y;
-    int w, h;
-    float velY, accelY;
-    SDL_Rect clip;
-    int destY;
+// The two title words: one falls from above, the other rises from below, each to its row; their
+// arrival is title event 0 and 1.
+const SmartSpriteSetup TITLE_WORDS[TITLE_TOTAL_EVENTS] = {
+    {45, -189, 167, 46, 0, 2.5f, 0, 0.1f, {0, 0, 167, 46}, true, 0, 45, 11},
+    {60, 257, 137, 46, 0, -2.5f, 0, -0.1f, {0, 46, 137, 46}, true, 0, 60, 57},
 };
-
-const WordSetup TITLE_WORDS[TITLE_TOTAL_EVENTS] = {
-    {0, 45, -189, 167, 46, 2.5f, 0.1f, {0, 0, 167, 46}, 11},
-    {1, 60, 257, 137, 46, -2.5f, -0.1f, {0, 46, 137, 46}, 57},
-};
+const int TITLE_TILE_SHEET_X = 192;
 
 const int DUST_FRAMES = 7;
 const int DUST_SPEED = 8;
@@ -510,10 +516,18 @@ const int DUST_SHEET_X = 160;
 const int DUST_RIGHT_SHEET_Y = 80;
 const int DUST_LEFT_SHEET_Y = 66;
 
+// The points pop-up templates: each rises ever faster; createItemScoreSprite places a copy.
 struct PointsSetup {
     SmartSprite* GameDirector::*sprite;
     SDL_Rect clip;  // also the sprite's size
 };
+const PointsSetup POINTS_SPRITES[] = {
+    {&GameDirector::mPointsSprite1000, {0, 20, 26, 9}},
+    {&GameDirector::mPointsSprite2500, {26, 20, 28, 9}},
+    {&GameDirector::mPointsSprite5000, {54, 20, 28, 9}},
+};
+const float POINTS_SPRITE_VELY = -0.5f;
+const float POINTS_SPRITE_ACCELY = -0.1f;
 
 struct MenuItemSetup {
     const char* caption;
@@ -555,7 +569,7 @@ void GameDirector::init(bool reset) {
     LTexture* const gameText = mTexture[TEXTURE_GAME_TEXT].texture;
     LTexture* const titleTex = mTexture[TEXTURE_TITLE].texture;
 
-    // 1. The variables of a game, in their order.
+    // The variables of a game.
     mTicks = 0;  // the next pass runs a logic tick at once
     mTicksSpeed = TICKS_SPEED;
     mMenaceLevel = 0;
@@ -566,7 +580,8 @@ void GameDirector::init(bool reset) {
     mStageCounter = 0;
     mGamePaused = false;
     mDeathCounter = DEATH_COUNTER;
-    // In double precision, step by step as written, with pi as 3.14.
+    // In double precision, one operation at a time in this order, with pi as 3.14: the stage
+    // announcement's rows depend on these exact roundings.
     for (int i = 0; i < STAGE_PATH_LENGTH; i++) {
         double a = double(i) * HALF_TURN_DEGREES;
         a = a / double(STAGE_PATH_LENGTH);
@@ -576,7 +591,7 @@ void GameDirector::init(bool reset) {
     }
     mPlayFieldDrawOnly = true;  // frozen until the start banner has crossed
     mDebugMode = mDebugModeForced;
-    mTitleSection = 0;
+    mTitleSection = TITLE_SECTION_WORDS;
     mTitleCounter = TITLE_TIMER;
     mExplosionTime = false;
     mRemainingExplosions = REMAINING_EXPLOSIONS;
@@ -596,72 +611,38 @@ void GameDirector::init(bool reset) {
     mTitleMenuVisible = false;
     mLogoCounter = 0;
 
-    // 2. The play-field background bands.
-    mScrollFastA->init(0, 0, 256, 52, -0.1f, 0, 0, 0, gameBg, mRenderer);
-    mScrollFastA->setSpriteClip(256, 0, 256, 52);
-    mScrollFastB->init(256, 0, 256, 52, -0.1f, 0, 0, 0, gameBg, mRenderer);
-    mScrollFastB->setSpriteClip(256, 0, 256, 52);
-    mScrollSlowA->init(0, 52, 256, 32, -0.05f, 0, 0, 0, gameBg, mRenderer);
-    mScrollSlowA->setSpriteClip(256, 52, 256, 32);
-    mScrollSlowB->init(256, 52, 256, 32, -0.05f, 0, 0, 0, gameBg, mRenderer);
-    mScrollSlowB->setSpriteClip(256, 52, 256, 32);
-    mGroundStrip->init(0, 154, 256, 6, gameBg, mRenderer);
+    // The play-field background bands and the ground strip.
+    for (const BandSetup& b : BANDS) {
+        MovingSprite* band = this->*b.band;
+        band->init(b.x, b.y, SCREEN_WIDTH, b.h, b.velX, 0, 0, 0, gameBg, mRenderer);
+        band->setSpriteClip(BAND_SHEET_X, b.y, SCREEN_WIDTH, b.h);
+    }
+    mGroundStrip->init(0, PLAY_AREA_BOTTOM - GROUND_STRIP_HEIGHT, SCREEN_WIDTH, GROUND_STRIP_HEIGHT, gameBg,
+                       mRenderer);
 
-    // 3. The player, centred on the floor.
-    mPlayer->init(116.0f, 136, mTexture[TEXTURE_PLAYER_LEGS].texture, mTexture[TEXTURE_PLAYER_BODY].texture,
-                  mRenderer);
+    // The player, centred on the floor.
+    mPlayer->init(float(PLAY_AREA_CENTER_X - PLAYER_WIDTH / 2), PLAY_AREA_BOTTOM - PLAYER_HEIGHT,
+                  mTexture[TEXTURE_PLAYER_LEGS].texture, mTexture[TEXTURE_PLAYER_BODY].texture, mRenderer);
 
-    // 4. One large balloon at the top, centred.
+    // One large balloon at the top, centred; the pools empty.
     resetBalloons();
-    mBalloon[0]->init(0.0f, 8, BALLOON_4, 0.7f, 0, mTexture[TEXTURE_BALLOON].texture, mRenderer);
+    mBalloon[0]->init(0.0f, FIRST_BALLOON_Y, BALLOON_4, BALLON_VELX_POSITIVE, 0, mTexture[TEXTURE_BALLOON].texture,
+                      mRenderer);
     mBalloon[0]->allignTo(SCREEN_CENTER_X);
-
-    // 5.
     calculateMenaceLevel();
     resetBullets();
     resetItems();
     resetSmartSprites();
 
-    // 6. The logo picture.
     mLogo->init(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, mTexture[TEXTURE_LOGO].texture, mRenderer);
+    mStartBanner->init(gameText, mRenderer, START_BANNER);
 
-    // 7. The start banner, crossing the screen before play starts.
-    mStartBanner->init(gameText, mRenderer);
-    mStartBanner->setPosX(-113);
-    mStartBanner->setPosY(70);
-    mStartBanner->setWidth(109);
-    mStartBanner->setHeight(20);
-    mStartBanner->setVelX(2);
-    mStartBanner->setVelY(0);
-    mStartBanner->setAccelX(0);
-    mStartBanner->setAccelY(0);
-    mStartBanner->setSpriteClip(0, 0, 109, 20);
-    mStartBanner->setEnabled(true);
-    mStartBanner->setEnabledTimer(0);
-    mStartBanner->setDestX(SCREEN_WIDTH);
-    mStartBanner->setDestY(70);
-
-    // 8. The title words, then the dust clouds right and left.
+    // The title words, then the dust clouds right and left.
     SmartSprite* const words[TITLE_TOTAL_EVENTS] = {mTitleFirstWord, mTitleSecondWord};
     for (int i = 0; i < TITLE_TOTAL_EVENTS; i++) {
-        const WordSetup& s = TITLE_WORDS[i];
-        SmartSprite* word = words[i];
-        word->init(titleTex, mRenderer);
-        word->setPosX(s.x);
-        word->setPosY(s.y);
-        word->setWidth(s.w);
-        word->setHeight(s.h);
-        word->setVelX(0);
-        word->setVelY(s.velY);
-        word->setAccelX(0);
-        word->setAccelY(s.accelY);
-        word->setSpriteClip(s.clip);
-        word->setEnabled(true);
-        word->setEnabledTimer(0);
-        word->setDestX(int(s.x));
-        word->setDestY(s.destY);
-        word->setId(s.id);
-        word->setIntroEvents(mTitleEvents);
+        words[i]->init(titleTex, mRenderer, TITLE_WORDS[i]);
+        words[i]->setId(i);
+        words[i]->setIntroEvents(mTitleEvents);
     }
     AnimatedSprite* const dusts[2] = {mDustRight, mDustLeft};
     const int dustX[2] = {DUST_RIGHT_X, DUST_LEFT_X};
@@ -682,54 +663,22 @@ void GameDirector::init(bool reset) {
             dust->setAnimationFrames(0, f, DUST_SHEET_X + DUST_W * f, dustSheetY[d], DUST_W, DUST_H);
     }
 
-    // 9. The points pop-up templates.
-    static const PointsSetup points[] = {
-        {&GameDirector::mPointsSprite1000, {0, 20, 26, 9}},
-        {&GameDirector::mPointsSprite2500, {26, 20, 28, 9}},
-        {&GameDirector::mPointsSprite5000, {54, 20, 28, 9}},
-    };
-    for (const PointsSetup& p : points) {
-        SmartSprite* sprite = this->*p.sprite;
-        sprite->init(gameText, mRenderer);
-        sprite->setPosX(0);
-        sprite->setPosY(0);
-        sprite->setWidth(p.clip.w);
-        sprite->setHeight(p.clip.h);
-        sprite->setVelX(0.0f);
-        sprite->setVelY(-0.5f);
-        sprite->setAccelX(0.0f);
-        sprite->setAccelY(-0.1f);
-        sprite->setSpriteClip(p.clip);
-        sprite->setEnabled(false);
-        sprite->setEnabledTimer(0);
-        sprite->setDestX(0);
-        sprite->setDestY(0);
+    for (const PointsSetup& p : POINTS_SPRITES) {
+        const SDL_Rect& clip = p.clip;
+        (this->*p.sprite)->init(gameText, mRenderer,
+                                {0, 0, clip.w, clip.h, 0, POINTS_SPRITE_VELY, 0, POINTS_SPRITE_ACCELY, clip, false, 0,
+                                 0, 0});
     }
 
-    // 10. Every event of the intro and the title waits.
+    // Every event of the intro and the title waits.
     for (Uint8& e : mIntroEvents) e = EVENT_WAITING;
     for (Uint8& e : mTitleEvents) e = EVENT_WAITING;
 
-    // 11. The intro pictures, then its texts.
+    // The intro pictures, then its texts.
     for (int m = 0; m < INTRO_TOTAL_BITMAPS; m++) {
-        const IntroBitmapSetup& s = INTRO_BITMAPS[m];
-        SmartSprite* bitmap = mIntroBitmap[m];
-        bitmap->init(mTexture[TEXTURE_INTRO].texture, mRenderer);
-        bitmap->setPosX(s.x);
-        bitmap->setPosY(s.y);
-        bitmap->setWidth(INTRO_BITMAP_WIDTH);
-        bitmap->setHeight(INTRO_BITMAP_HEIGHT);
-        bitmap->setVelX(s.velX);
-        bitmap->setVelY(s.velY);
-        bitmap->setAccelX(s.accelX);
-        bitmap->setAccelY(s.accelY);
-        bitmap->setSpriteClip(s.clip);
-        bitmap->setEnabled(false);
-        bitmap->setEnabledTimer(s.enabledTimer);
-        bitmap->setDestX(INTRO_BITMAP_DEST_X);
-        bitmap->setDestY(INTRO_BITMAP_DEST_Y);
-        bitmap->setId(m);
-        bitmap->setIntroEvents(mIntroEvents);
+        mIntroBitmap[m]->init(mTexture[TEXTURE_INTRO].texture, mRenderer, INTRO_BITMAPS[m]);
+        mIntroBitmap[m]->setId(m);
+        mIntroBitmap[m]->setIntroEvents(mIntroEvents);
     }
     for (int n = 0; n < INTRO_TOTAL_TEXTS; n++) {
         Text2* text = mIntroText[n];
@@ -745,15 +694,15 @@ void GameDirector::init(bool reset) {
         text->center(SCREEN_CENTER_X);
     }
 
-    // 12. A reset stops here; the state is the caller's to set.
+    // A reset stops here; the state is the caller's to set.
     if (reset) return;
 
-    // 13. Start-up only: the logo first, and the first idle title starts a demo.
+    // Start-up only: the logo first, and the first idle title starts a demo.
     mGameStatus = GAME_STATE_LOGO;
-    mTitleSection = 0;
+    mTitleSection = TITLE_SECTION_WORDS;
     mTitleNextGS = GAME_STATE_PLAYING;
 
-    // 14. The fixed key bindings.
+    // The fixed key bindings.
     mKeys.up = SDL_SCANCODE_UP;
     mKeys.down = SDL_SCANCODE_DOWN;
     mKeys.left = SDL_SCANCODE_LEFT;
@@ -766,25 +715,25 @@ void GameDirector::init(bool reset) {
     mKeys.cancel = SDL_SCANCODE_ESCAPE;
     mPauseKeyPressed = false;
 
-    // 15. The high score from the file, if its check word vouches for it.
-    const Uint32 fileScore = mScoreDataFile[0];
-    if (fileScore != 0 && mScoreDataFile[1] == fileScore % SCORE_CHECK_MODULUS)
+    // The high score from the file, if its check word vouches for it.
+    const Uint32 fileScore = mScoreDataFile[SCORE_DATA_HISCORE];
+    if (fileScore != 0 && mScoreDataFile[SCORE_DATA_CHECK] == fileScore % SCORE_CHECK_MODULUS)
         mHiScore = fileScore;
     else
         mHiScore = DEFAULT_HISCORE;
 
-    // 16.-17. The full-screen layers of the play field and the title tile.
+    // The full-screen layers of the play field and the title tile.
     mGameBackgroundFront->init(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, gameBg, mRenderer);
     mGameBackdrop->init(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, gameBg, mRenderer);
     mTitleTile->init(0, 0, TITLE_TILE_SIZE, TITLE_TILE_SIZE, titleTex, mRenderer);
-    mTitleTile->setSpriteClip(192, 0, TITLE_TILE_SIZE, TITLE_TILE_SIZE);
+    mTitleTile->setSpriteClip(TITLE_TILE_SHEET_X, 0, TITLE_TILE_SIZE, TITLE_TILE_SIZE);
 
-    // 18. The three writers.
+    // The three writers.
     mTextWhite->init(mTexture[TEXTURE_FONT_WHITE].texture, mRenderer, TEXT_FIXED, BLOCK);
     mTextBlack->init(mTexture[TEXTURE_FONT_BLACK].texture, mRenderer, TEXT_FIXED, BLOCK);
     mTextNokia->init(mTexture[TEXTURE_FONT_NOKIA].texture, mRenderer, TEXT_VARIABLE, INTRO_TEXT_SIZE);
 
-    // 19. The four menus, built once for the whole run.
+    // The four menus, built once for the whole run.
     for (const MenuSetup& s : menuSetups()) {
         Menu* menu = this->*s.menu;
         menu->init(s.name, 0, s.y, s.background, mTexture[TEXTURE_MENU].texture, mRenderer, mTextWhite);
@@ -797,6 +746,6 @@ void GameDirector::init(bool reset) {
         menu->centerMenuElements();
     }
 
-    // 20. The options menu shows the display settings just read.
+    // The options menu shows the display settings just read.
     updateOptionsMenu();
 }

@@ -5,11 +5,11 @@
 
 Item::Item() {
     mSprite = new AnimatedSprite();
-    init(0, 0.0f, 0.0f, nullptr, nullptr);
+    init(NO_KIND, 0.0f, 0.0f, nullptr, nullptr);
 }
 
 Item::~Item() {
-    init(0, 0.0f, 0.0f, nullptr, nullptr);
+    init(NO_KIND, 0.0f, 0.0f, nullptr, nullptr);
     delete mSprite;
 }
 
@@ -46,7 +46,7 @@ void Item::init(Uint8 itemClass, float x, float y, LTexture* texture, SDL_Render
         for (Uint8 f = 0; f < ITEM_ANIMATION_FRAMES; ++f)
             mSprite->setAnimationFrames(0, f, ITEM_WIDTH * (itemClass - ITEM_POINTS_1_DISK), f * ITEM_HEIGHT,
                                         ITEM_WIDTH, ITEM_HEIGHT);
-    } else if (itemClass == 0) {
+    } else if (itemClass == NO_KIND) {
         mEnabled = false;
         mTimeToLive = 0;
         mPosX = 0.0f;
@@ -101,7 +101,7 @@ void Item::render() {
         mSprite->render();
 }
 
-void Item::erase() { init(0, 0.0f, 0.0f, nullptr, nullptr); }
+void Item::erase() { init(NO_KIND, 0.0f, 0.0f, nullptr, nullptr); }
 
 void Item::allignTo(int x) {
     mPosX = float(x - mWidth / 2);

@@ -1,6 +1,6 @@
 // Item: a pick-up dropped by a popped balloon. Thrown up with a random sideways speed, it falls,
 // comes to rest on the floor, blinks when its time is nearly up and is removed after its
-// lifetime. The director keeps a pool of MAX_ITEMS; class 0 marks a free item.
+// lifetime. The director keeps a pool of MAX_ITEMS; class NO_KIND marks a free item.
 #pragma once
 
 #include "animatedsprite.h"
@@ -13,10 +13,10 @@ public:
     Item(const Item&) = delete;
     Item& operator=(const Item&) = delete;
 
-    // Draws one rand() for the sideways speed, whatever the class (also 0).
+    // Draws one rand() for the sideways speed, whatever the class (also NO_KIND).
     void init(Uint8 itemClass, float x, float y, LTexture* texture, SDL_Renderer* renderer);
 
-    // Once per frame of play.
+    // Once per tick of play.
     void update();
     void move();
     void render();

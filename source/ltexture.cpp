@@ -22,14 +22,14 @@ static bool pngChunksFit(FILE* file) {
     if (fseek(file, 0, SEEK_END) != 0) return false;
     const long size = ftell(file);
     long at = PNG_SIGNATURE_BYTES;
-    unsigned char header[8];
-    while (size >= 12 && at <= size - 12) {
+    unsigned char header[PNG_CHUNK_HEADER_BYTES];
+    while (size >= PNG_CHUNK_OVERHEAD_BYTES && at <= size - PNG_CHUNK_OVERHEAD_BYTES) {
         if (fseek(file, at, SEEK_SET) != 0 || fread(header, 1, sizeof header, file) != sizeof header) return false;
         const unsigned long length = (unsigned long)header[0] << 24 | (unsigned long)header[1] << 16 |
                                      (unsigned long)header[2] << 8 | header[3];
-        if (length > (unsigned long)(size - at - 12)) return false;
+        if (length > (unsigned long)(size - at - PNG_CHUNK_OVERHEAD_BYTES)) return false;
         if (memcmp(header + 4, "IEND", 4) == 0) return true;
-        at += 12 + long(length);
+        at += PNG_CHUNK_OVERHEAD_BYTES + long(length);
     }
     return false;
 }
@@ -46,7 +46,7 @@ unsigned char* decodeImageFile(const char* path, int* width, int* height, const 
     unsigned char signature[PNG_SIGNATURE_BYTES];
     int w = 0;
     int h = 0;
-    int channelsInFile = 0;  // every image is asked for as RGBA whatever it holds
+    int channelsInFile = 0;
     if (fread(signature, 1, sizeof signature, file) != sizeof signature ||
         memcmp(signature, PNG_SIGNATURE, sizeof signature) != 0 || fseek(file, 0, SEEK_SET) != 0) {
         *reason = "not a PNG file";
@@ -57,7 +57,7 @@ unsigned char* decodeImageFile(const char* path, int* width, int* height, const 
     } else if (w <= 0 || h <= 0 || w > IMAGE_MAX_SIDE || h > IMAGE_MAX_SIDE) {
         *reason = "image too large";
     } else {
-        pixels = stbi_load_from_file(file, &w, &h, &channelsInFile, 4);
+        pixels = stbi_load_from_file(file, &w, &h, &channelsInFile, IMAGE_BYTES_PER_PIXEL);
         if (pixels == nullptr) *reason = stbi_failure_reason();
     }
     fclose(file);
@@ -84,7 +84,8 @@ bool LTexture::loadFromFile(std::string path, SDL_Renderer* renderer) {
 
     SDL_Texture* newTexture = nullptr;
     SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, 4 * width, SDL_PIXELFORMAT_RGBA32);
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 8 * IMAGE_BYTES_PER_PIXEL,
+                                           IMAGE_BYTES_PER_PIXEL * width, SDL_PIXELFORMAT_RGBA32);
     if (surface == nullptr) {
         printf("Unable to load image %s!\n", path.c_str());
     } else {

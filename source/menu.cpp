@@ -1,3 +1,4 @@
+// Menu: item layout, the sliding selector bar and the chosen item.
 #include "menu.h"
 
 #include "text.h"
@@ -133,13 +134,9 @@ void Menu::setSelectorTextColor(int r, int g, int b) {
 
 void Menu::setRectSize() {
     const int size = fontSize();
-    int widest = 0;
     int height = 0;
-    for (int i = 0; i < mTotalItems; i++) {
-        if (mItem[i].w > widest) widest = mItem[i].w;
-        height += mItem[i].h + mItem[i].hPaddingDown;
-    }
-    mRectBG.w = widest + size;
+    for (int i = 0; i < mTotalItems; i++) height += mItem[i].h + mItem[i].hPaddingDown;
+    mRectBG.w = getWidestItem() + size;
     mRectBG.h = height + size - 1;
     mRectBG.x = mPosX - size / 2;
     mRectBG.y = mPosY - size / 2 - mVerticalPadding;
@@ -240,29 +237,21 @@ void Menu::setSelectorTarget(int value) {
     mSelector.targetY = value;
 }
 
-// A slide still under way is abandoned where the selector's item is; there is no wrap-around.
 bool Menu::increaseSelectorIndex() {
-    mSelector.originY = mItem[mSelector.index].y;
-    mSelector.y = mSelector.originY;
-    bool moved = false;
-    if (mSelector.index + 1 < mTotalItems) {
-        mSelector.index++;
-        moved = true;
-    }
-    mSelector.targetY = mItem[mSelector.index].y;
-    mSelector.despY = (mSelector.targetY - mSelector.originY) / mSelector.numJumps;
-    mSelector.moving = true;
-    return moved;
+    return slideSelector(mSelector.index + 1 < mTotalItems ? mSelector.index + 1 : mSelector.index);
 }
 
 bool Menu::decreaseSelectorIndex() {
+    return slideSelector(mSelector.index > 0 ? mSelector.index - 1 : mSelector.index);
+}
+
+// A slide still under way is abandoned where the selector's item is; there is no wrap-around, and
+// at either end the bar starts a slide of zero length.
+bool Menu::slideSelector(Uint8 index) {
+    const bool moved = index != mSelector.index;
     mSelector.originY = mItem[mSelector.index].y;
     mSelector.y = mSelector.originY;
-    bool moved = false;
-    if (mSelector.index > 0) {
-        mSelector.index--;
-        moved = true;
-    }
+    mSelector.index = index;
     mSelector.targetY = mItem[mSelector.index].y;
     mSelector.despY = (mSelector.targetY - mSelector.originY) / mSelector.numJumps;
     mSelector.moving = true;

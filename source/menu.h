@@ -113,6 +113,8 @@ public:
 
 private:
     void updateSelector();
+    // Starts the bar's slide from the current item to the given one; true when that is another.
+    bool slideSelector(Uint8 index);
     // The writer's cell size, 0 before a writer is given.
     int fontSize();
 };

@@ -5,7 +5,10 @@ namespace {
 
 // Body animation by firing status (rows) and walking status (columns), without and with the
 // extra hit.
-const Uint8 BODY_ANIMATION[4][3] = {
+const int FIRING_STATUSES = PLAYER_STATUS_FIRING_NO + 1;
+const int WALKING_STATUSES = PLAYER_STATUS_WALKING_STOP + 1;
+typedef Uint8 BodyAnimationTable[FIRING_STATUSES][WALKING_STATUSES];
+const BodyAnimationTable BODY_ANIMATION = {
     // left, right, stop
     {PLAYER_ANIMATION_BODY_FIRING_UP, PLAYER_ANIMATION_BODY_FIRING_UP, PLAYER_ANIMATION_BODY_FIRING_UP},
     {PLAYER_ANIMATION_BODY_FIRING_LEFT, PLAYER_ANIMATION_BODY_FIRING_LEFT, PLAYER_ANIMATION_BODY_FIRING_LEFT},
@@ -14,7 +17,7 @@ const Uint8 BODY_ANIMATION[4][3] = {
     {PLAYER_ANIMATION_BODY_WALKING_LEFT, PLAYER_ANIMATION_BODY_WALKING_RIGHT,
      PLAYER_ANIMATION_BODY_WALKING_STOP},
 };
-const Uint8 BODY_ANIMATION_EXTRA_HIT[4][3] = {
+const BodyAnimationTable BODY_ANIMATION_EXTRA_HIT = {
     {PLAYER_ANIMATION_BODY_FIRING_UP_EXTRA_HIT, PLAYER_ANIMATION_BODY_FIRING_UP_EXTRA_HIT,
      PLAYER_ANIMATION_BODY_FIRING_UP_EXTRA_HIT},
     {PLAYER_ANIMATION_BODY_FIRING_LEFT_EXTRA_HIT, PLAYER_ANIMATION_BODY_FIRING_LEFT_EXTRA_HIT,
@@ -152,7 +155,7 @@ void Player::move() {
 
 void Player::setAnimation() {
     mSpriteLegs->animate(mStatusWalking);
-    const Uint8(&table)[4][3] = mExtraHit ? BODY_ANIMATION_EXTRA_HIT : BODY_ANIMATION;
+    const BodyAnimationTable& table = mExtraHit ? BODY_ANIMATION_EXTRA_HIT : BODY_ANIMATION;
     mSpriteBody->animate(table[mStatusFiring][mStatusWalking]);
 }
 

@@ -21,7 +21,7 @@ public:
     void setWalkingStatus(Uint8 status);
     void setFiringStatus(Uint8 status);
 
-    // Once per frame of play.
+    // Once per tick of play.
     void update();
     void move();
     void setAnimation();

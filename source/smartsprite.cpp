@@ -30,6 +30,23 @@ void SmartSprite::init(LTexture* texture, SDL_Renderer* renderer) {
     mIntroEvents = nullptr;
 }
 
+void SmartSprite::init(LTexture* texture, SDL_Renderer* renderer, const SmartSpriteSetup& setup) {
+    init(texture, renderer);
+    setPosX(setup.x);
+    setPosY(setup.y);
+    setWidth(setup.w);
+    setHeight(setup.h);
+    setVelX(setup.velX);
+    setVelY(setup.velY);
+    setAccelX(setup.accelX);
+    setAccelY(setup.accelY);
+    setSpriteClip(setup.clip);
+    mEnabled = setup.enabled;
+    mEnabledTimer = setup.enabledTimer;
+    mDestX = setup.destX;
+    mDestY = setup.destY;
+}
+
 void SmartSprite::erase() {
     init(nullptr, nullptr);
 }

@@ -5,6 +5,19 @@
 
 #include "animatedsprite.h"
 
+// Everything a sprite is given before it runs: where it starts, its size, how it moves, its
+// picture, its destination and how many updates it waits there.
+struct SmartSpriteSetup {
+    float x, y;
+    int w, h;
+    float velX, velY;
+    float accelX, accelY;
+    SDL_Rect clip;
+    bool enabled;
+    Uint16 enabledTimer;
+    int destX, destY;
+};
+
 class SmartSprite : public AnimatedSprite {
 public:
     SmartSprite();
@@ -12,6 +25,8 @@ public:
 
     // Disabled, at rest at (0, 0), no id; the animation table is left alone.
     void init(LTexture* texture, SDL_Renderer* renderer);
+    // The same, then the whole setup; still no id.
+    void init(LTexture* texture, SDL_Renderer* renderer, const SmartSpriteSetup& setup);
     void erase();
 
     bool isEnabled();

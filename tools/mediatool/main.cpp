@@ -1,4 +1,4 @@
-// brewquake-media ASSETS_DIR MEDIA_DIR [gfx|sound|music]...: builds the game's media from source.
+// brewquake-media ASSETS_DIR MEDIA_DIR [gfx|sound|music|icon]...: builds the game's media from source.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -7,7 +7,7 @@
 
 int main(int argc, char* argv[]) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s ASSETS_DIR MEDIA_DIR [gfx|sound|music]...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s ASSETS_DIR MEDIA_DIR [gfx|sound|music|icon]...\n", argv[0]);
         return 2;
     }
     const std::string assets = argv[1];
@@ -22,5 +22,6 @@ int main(int argc, char* argv[]) {
     if (wanted("gfx")) ok = buildGraphics(assets, media) && ok;
     if (wanted("sound")) ok = buildSounds(assets, media) && ok;
     if (wanted("music")) ok = buildMusic(assets, media) && ok;
+    if (wanted("icon")) ok = buildIcon(assets, media) && ok;
     return ok ? 0 : 1;
 }

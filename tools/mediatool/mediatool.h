@@ -8,3 +8,5 @@
 bool buildGraphics(const std::string& assetsDir, const std::string& mediaDir);
 bool buildSounds(const std::string& assetsDir, const std::string& mediaDir);
 bool buildMusic(const std::string& assetsDir, const std::string& mediaDir);
+// The desktop icon of the game folder, media/icon.png (not read by the game).
+bool buildIcon(const std::string& assetsDir, const std::string& mediaDir);

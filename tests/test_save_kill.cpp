@@ -1,0 +1,207 @@
+// The real executable asked to close (SIGTERM) and then killed outright (SIGKILL) at a random
+// moment around its saves, again and again: score.bin must always still hold the saved high
+// score, as the old file or a whole new one, never a cut or empty one.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "constants.h"
+#include "support/headless.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const Uint32 SAVED_HISCORE = 12345;
+const int KILL_RUNS = 30;
+const int START_TIMEOUT_MS = 15000;
+
+using Clock = std::chrono::steady_clock;
+
+long long microsSince(Clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - t).count();
+}
+
+void writeLE32(std::vector<Uint8>& out, Uint32 v) {
+    for (int i = 0; i < 4; i++) out.push_back(Uint8(v >> (8 * i)));
+}
+
+Uint32 readLE32(const std::vector<Uint8>& in, size_t at) {
+    return Uint32(in[at]) | Uint32(in[at + 1]) << 8 | Uint32(in[at + 2]) << 16 | Uint32(in[at + 3]) << 24;
+}
+
+std::vector<Uint8> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<Uint8>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A saved high score with its check word, as the game writes it; a fresh file (new inode).
+void writeSavedScore(const std::string& path) {
+    std::vector<Uint8> bytes;
+    writeLE32(bytes, SAVED_HISCORE);
+    writeLE32(bytes, SAVED_HISCORE % SCORE_CHECK_MODULUS);
+    writeLE32(bytes, 0);
+    fs::remove(path);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+ino_t inodeOf(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Events of the data directory, to know when start-up has read the files and when the saves run.
+class DataDirWatch {
+public:
+    explicit DataDirWatch(const std::string& dir) {
+        mFd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (mFd >= 0) inotify_add_watch(mFd, dir.c_str(), IN_CREATE | IN_OPEN | IN_CLOSE_WRITE | IN_MOVED_TO);
+    }
+    ~DataDirWatch() {
+        if (mFd >= 0) close(mFd);
+    }
+    bool ok() const { return mFd >= 0; }
+    // Waits for an event of `mask` on a file whose name begins with `prefix` (so "score.bin"
+    // also stands for its temporary file); false after `timeoutMs`.
+    bool waitFor(Uint32 mask, const std::string& prefix, int timeoutMs) {
+        const Clock::time_point start = Clock::now();
+        for (;;) {
+            alignas(inotify_event) char buf[4096];
+            ssize_t n;
+            while ((n = read(mFd, buf, sizeof(buf))) > 0) {
+                for (char* p = buf; p < buf + n;) {
+                    const inotify_event* e = reinterpret_cast<const inotify_event*>(p);
+                    if ((e->mask & mask) && e->len > 0 && std::string(e->name).rfind(prefix, 0) == 0) return true;
+                    p += sizeof(inotify_event) + e->len;
+                }
+            }
+            const long long left = timeoutMs - microsSince(start) / 1000;
+            if (left <= 0) return false;
+            pollfd pfd = {mFd, POLLIN, 0};
+            poll(&pfd, 1, int(left));
+        }
+    }
+
+private:
+    int mFd = -1;
+};
+
+// The built executable on the folder's files (argv[0] names the folder's bin/), headless, its
+// output discarded.
+pid_t startGame(const TempGameFolder& folder) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int devnull = open("/dev/null", O_RDWR);
+        dup2(devnull, STDIN_FILENO);
+        dup2(devnull, STDOUT_FILENO);
+        dup2(devnull, STDERR_FILENO);
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        setenv("SDL_RENDER_DRIVER", "software", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        const std::string exe = builtGameDir() + "/bin/brewquake";
+        const std::string arg0 = folder.executable();
+        execl(exe.c_str(), arg0.c_str(), static_cast<char*>(nullptr));
+        _exit(121);
+    }
+    return pid;
+}
+
+// How a run ended relative to the score's save.
+enum Outcome { KILLED_BEFORE_SAVES, KILLED_IN_SCORE_SAVE, KILLED_AFTER_SCORE_SAVE, EXITED, OUTCOMES };
+
+}  // namespace
+
+TEST(SaveKill, KillDuringTheSavesNeverLosesTheHighScore) {
+    if (!builtMediaComplete()) GTEST_SKIP() << "the game's media are not built yet (" << builtGameDir() << "/media)";
+    TempGameFolder folder;
+    const std::string score = folder.data + "/score.bin";
+    DataDirWatch watch(folder.data);
+    ASSERT_TRUE(watch.ok()) << strerror(errno);
+
+    // One clean close first: it creates demo.bin and config.bin, so every later start-up reads
+    // the same three files, and it times the saves on this machine.
+    writeSavedScore(score);
+    pid_t pid = startGame(folder);
+    ASSERT_TRUE(watch.waitFor(IN_CLOSE_WRITE, "config.bin", START_TIMEOUT_MS)) << "start-up did not finish";
+    kill(pid, SIGTERM);
+    Clock::time_point term = Clock::now();
+    ASSERT_TRUE(watch.waitFor(IN_OPEN | IN_CREATE, "score.bin", START_TIMEOUT_MS));
+    const long long saveStartUs = microsSince(term);
+    ASSERT_TRUE(watch.waitFor(IN_MOVED_TO | IN_CLOSE_WRITE, "config.bin", START_TIMEOUT_MS));
+    const long long savesEndUs = microsSince(term);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const long long exitUs = microsSince(term);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    std::random_device device;
+    const unsigned seed = device();
+    std::mt19937 random(seed);
+    SCOPED_TRACE("random seed " + std::to_string(seed));
+    int outcomes[OUTCOMES] = {};
+    int leftTemp = 0;
+
+    for (int run = 0; run < KILL_RUNS; run++) {
+        writeSavedScore(score);
+        fs::remove(score + ".tmp");
+        watch.waitFor(0, "", 0);  // forgets the events of the run before
+        const ino_t before = inodeOf(score);
+        pid = startGame(folder);
+        ASSERT_TRUE(watch.waitFor(IN_CLOSE_WRITE, "config.bin", START_TIMEOUT_MS)) << "run " << run;
+        kill(pid, SIGTERM);
+        term = Clock::now();
+        long long delayUs;
+        bool saveStarted = false;
+        if (run % 2 == 0) {
+            // Anywhere from the close request to a little after the game would have ended.
+            delayUs = std::uniform_int_distribution<long long>(0, exitUs * 5 / 4)(random);
+        } else {
+            // Inside the saves themselves, from the opening of the score's file to the config's.
+            ASSERT_TRUE(watch.waitFor(IN_OPEN | IN_CREATE, "score.bin", START_TIMEOUT_MS)) << "run " << run;
+            saveStarted = true;
+            delayUs = std::uniform_int_distribution<long long>(0, (savesEndUs - saveStartUs) * 3 / 2)(random);
+            delayUs += microsSince(term);
+        }
+        const long long left = delayUs - microsSince(term);
+        if (left > 0) std::this_thread::sleep_for(std::chrono::microseconds(left));
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+
+        saveStarted = saveStarted || watch.waitFor(IN_OPEN | IN_CREATE, "score.bin", 0);
+        Outcome outcome = EXITED;
+        if (!WIFEXITED(status)) {
+            if (inodeOf(score) != before)
+                outcome = KILLED_AFTER_SCORE_SAVE;
+            else
+                outcome = saveStarted ? KILLED_IN_SCORE_SAVE : KILLED_BEFORE_SAVES;
+        }
+        outcomes[outcome]++;
+        if (fs::exists(score + ".tmp")) leftTemp++;
+
+        const std::vector<Uint8> bytes = readFile(score);
+        ASSERT_EQ(bytes.size(), 12u) << "run " << run << ", killed " << delayUs << " us after SIGTERM";
+        const Uint32 hiscore = readLE32(bytes, 0);
+        EXPECT_GE(hiscore, SAVED_HISCORE) << "run " << run;
+        EXPECT_EQ(readLE32(bytes, 4), hiscore % SCORE_CHECK_MODULUS) << "run " << run;
+    }
+    printf("SaveKill: saves start %lld us and end %lld us after SIGTERM, exit at %lld us; of %d kills: "
+           "%d before the saves, %d inside the score's save, %d after it, %d too late (the game had "
+           "exited); %d left a score.bin.tmp behind\n",
+           saveStartUs, savesEndUs, exitUs, KILL_RUNS, outcomes[KILLED_BEFORE_SAVES], outcomes[KILLED_IN_SCORE_SAVE],
+           outcomes[KILLED_AFTER_SCORE_SAVE], outcomes[EXITED], leftTemp);
+}
