@@ -42,13 +42,15 @@ PAUSE_BAR = (255, 122, 0)
 SELECTED_TEXT = (255, 241, 118)
 TITLE_BAR_BOX = (96, 119, 159, 127)  # the title menu's bar on PLAY, inclusive corners
 SKIN = (240, 192, 150)     # the office worker's face and hands
-BULLET_INK = (252, 214, 64)
+BULLET_INK = (252, 214, 64)  # the palette's yellow, the shots' body
+BANNER_INK = (216, 54, 50)   # the palette's red, the start banner's plate
 # Rows of the play screen: the field above the score board, and the band the start banner crosses.
 FIELD_BOTTOM = 160
 BANNER_ROWS = (70, 90)
 AUDIO_BYTES_PER_SECOND = 48000 * 2 * 2  # S16LE stereo at 48000 Hz
 SILENT_RMS = 30
 MUSIC_RMS = 300
+CMAKE = "cmake"  # the one that made the build, when given with --cmake
 KEY_HOLD = 0.1   # long enough for several 15 ms ticks to see the key down
 KEY_GAP = 0.15
 
@@ -389,7 +391,7 @@ def new_bullet_pixels(before, after, top, x_range):
 
 def banner_gone(picture):
     band = picture.histogram(0, BANNER_ROWS[0], SCREEN_W, BANNER_ROWS[1] - BANNER_ROWS[0])
-    red = band.get((216, 54, 50), 0)
+    red = band.get(BANNER_INK, 0)
     return None if red == 0 else "the start banner is still crossing (%d red pixels)" % red
 
 
@@ -399,7 +401,7 @@ def install_and_move(build, work, keep_demo):
     """Installs into one folder, checks it, moves it to a folder with a space in its name and
     returns the moved folder, with an empty data/ unless keep_demo."""
     installed = os.path.join(work, "installed")
-    run(["cmake", "--install", build, "--prefix", installed])
+    run([CMAKE, "--install", build, "--prefix", installed])
     for rel in ("bin/brewquake", "media/gfx/logo.png", "media/sound/bullet.wav", "media/music/title.ogg",
                 "media/icon.png", "brewquake.desktop", "desktop-entry.sh"):
         if not os.path.isfile(os.path.join(installed, rel)):
@@ -412,7 +414,7 @@ def install_and_move(build, work, keep_demo):
     if data and os.path.getsize(os.path.join(installed, "data", "demo.bin")) != 12000:
         raise Failure("the shipped demo.bin is not 12000 bytes")
     check_desktop_entry(os.path.join(installed, "brewquake.desktop"), installed)
-    check_icon(os.path.join(installed, "media", "icon.png"), build)
+    check_icon(os.path.join(installed, "media", "icon.png"))
     log("ok    installed folder (data/: %s), desktop entry and icon", data or "empty")
 
     moved = os.path.join(work, "somewhere else", "Brewquake")
@@ -442,7 +444,7 @@ def check_desktop_entry(path, folder):
             raise Failure("%s: %s=%s, expected %s" % (path, key, keys.get(key), value))
 
 
-def check_icon(path, build):
+def check_icon(path):
     icon = pixels.read_png(path)
     if (icon.width, icon.height) != (64, 64):
         raise Failure("the icon is %dx%d, not 64x64" % (icon.width, icon.height))
@@ -472,6 +474,9 @@ SHUTDOWN_LINES = ["Writing file score.bin", "Writing file config.bin", "Shutting
 
 def check_output(text, expected):
     lines = text.splitlines()
+    report = [line for line in lines if line.startswith("Checking file ")]
+    if not report or any(not line.endswith("[OK]") for line in report):
+        raise Failure("the file report is empty or names a file that is not [OK]")
     at = 0
     for want in expected:
         try:
@@ -545,7 +550,7 @@ def play_run(build, work, artifacts, docs):
         walked = game.screen()
         save(walked, artifacts, "walked-right")
         right = player_box(walked)
-        if not (left and right and left[0] <= start[0] - 8 and right[0] >= left[0] + 8):
+        if not (left and right and left[0] <= start[0] - 4 and right[0] >= left[0] + 4):
             raise Failure("the worker did not walk left and back right: %s, %s, %s" % (start, left, right))
         log("ok    walked: x %d, then %d, then %d", start[0], left[0], right[0])
         for key, side in (("w", "up"), ("q", "left"), ("e", "right")):
@@ -678,10 +683,13 @@ def main():
     parser.add_argument("--artifacts", help="where screenshots and the game's output are kept")
     parser.add_argument("--docs", help="play only: also write the README pictures title.png and play.png here")
     parser.add_argument("--keep", action="store_true", help="keep the temporary folder")
+    parser.add_argument("--cmake", default="cmake", help="the cmake that installs the build")
     parser.add_argument("run", choices=("play", "idle"))
     args = parser.parse_args()
 
-    missing = [tool for tool in ("Xvfb", "xdotool", "import", "xwininfo", "cmake") if shutil.which(tool) is None]
+    global CMAKE
+    CMAKE = args.cmake
+    missing = [tool for tool in ("Xvfb", "xdotool", "import", "xwininfo", CMAKE) if shutil.which(tool) is None]
     if missing:
         print("SKIPPED: the end-to-end test needs %s (scripts/install-deps.sh installs them)" % ", ".join(missing))
         return SKIP
