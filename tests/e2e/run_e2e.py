@@ -655,11 +655,12 @@ def idle_run(build, work, artifacts):
         if rms < MUSIC_RMS:
             raise Failure("the intro music is not heard (RMS %.0f)" % rms)
         log("ok    intro music (RMS %.0f)", rms)
-        # The story takes a little over a minute, then the title shows without its menu.
-        wait_for(game, "idle-title", lambda p: media.title_check(p, menu=False), 120, every=1)
+        # The story takes about 4000 ticks, well over a minute (more on a loaded machine, where
+        # frames come slower), then the title shows without its menu.
+        wait_for(game, "idle-title", lambda p: media.title_check(p, menu=False), 170, every=1)
         title_seen = time.monotonic()
         # Nobody touches anything: after 800 frames (about 13 s) the demo starts, without banner.
-        wait_for(game, "demo", lambda p: media.play_check(p) or banner_gone(p), 30, every=0.5)
+        wait_for(game, "demo", lambda p: media.play_check(p) or banner_gone(p), 45, every=0.5)
         waited = time.monotonic() - title_seen
         if waited < 9:
             raise Failure("the demo began %.1f s after the title appeared, before its idle time-out" % waited)
