@@ -157,8 +157,8 @@ TEST(SaveKill, KillDuringTheSavesNeverLosesTheHighScore) {
     int leftTemp = 0;
 
     for (int run = 0; run < KILL_RUNS; run++) {
+        // A score.bin.tmp left by an earlier kill stays: the next save must cope with it.
         writeSavedScore(score);
-        fs::remove(score + ".tmp");
         watch.waitFor(0, "", 0);  // forgets the events of the run before
         const ino_t before = inodeOf(score);
         pid = startGame(folder);
@@ -191,7 +191,7 @@ TEST(SaveKill, KillDuringTheSavesNeverLosesTheHighScore) {
                 outcome = saveStarted ? KILLED_IN_SCORE_SAVE : KILLED_BEFORE_SAVES;
         }
         outcomes[outcome]++;
-        if (fs::exists(score + ".tmp")) leftTemp++;
+        if (outcome == KILLED_IN_SCORE_SAVE && fs::exists(score + ".tmp")) leftTemp++;
 
         const std::vector<Uint8> bytes = readFile(score);
         ASSERT_EQ(bytes.size(), 12u) << "run " << run << ", killed " << delayUs << " us after SIGTERM";

@@ -61,10 +61,10 @@ const int DEFAULT_CYCLES = 3;
 // the logo, is 192 KiB of pixels alone, so a leak of media every cycle passes it within a run of
 // a few more cycles.
 const long RSS_TOLERANCE_KB = 2048;
-// Growth of the live heap from the end of the first cycle to the end of the last (bytes): what
-// SDL keeps as high-water marks (event and render-command pools) is a few hundred bytes; any
-// picture, sound or track is kilobytes.
-const size_t HEAP_TOLERANCE_BYTES = 16384;
+// Growth of the live heap from the end of the first cycle to the end of the last (bytes). None is
+// seen; the room is for SDL's pools (events, render commands), which keep their high-water marks.
+// Any picture, sound or track held on to is kilobytes; a lost object is LeakSanitizer's.
+const size_t HEAP_TOLERANCE_BYTES = 1024;
 
 // The screens of one untouched cycle, in order.
 const std::vector<Uint8> CYCLE_STATES = {GAME_STATE_LOGO,    GAME_STATE_INTRO,        GAME_STATE_TITLE,
