@@ -53,7 +53,7 @@ Uint8 GameDirector::getBulletFreeIndex() {
 
 Uint8 GameDirector::getItemFreeIndex() {
     for (Uint8 i = 0; i < MAX_ITEMS; i++) {
-        if (mItem[i]->getClass() == 0) return i;
+        if (mItem[i]->getClass() == NO_KIND) return i;
     }
     return 0;
 }
@@ -282,7 +282,7 @@ Uint8 GameDirector::dropItem() {
         {ITEM_POINTS_1_DISK, 9}, {ITEM_POINTS_2_DIDODO, 5}, {ITEM_POINTS_3_ZAZIVI, 2},
         {ITEM_CLOCK, 4},         {ITEM_TNT, 4},             {ITEM_COFFEE, 4},
     };
-    return luck <= table[choice].maxLuck ? table[choice].itemClass : 0;
+    return luck <= table[choice].maxLuck ? table[choice].itemClass : NO_KIND;
 }
 
 void GameDirector::createItem(int x, int y, Uint8 itemClass) {
@@ -418,42 +418,23 @@ void GameDirector::setRemainingExplosions(Uint8 value) {
 }
 
 void GameDirector::throwCoffee(int x, int y) {
-    SmartSprite* cup = mSmartSprite[getSmartSpriteFreeIndex()];
-    cup->init(mTexture[TEXTURE_ITEMS].texture, mRenderer);
-    cup->setPosX(static_cast<float>(x - THROWN_COFFEE_SIZE / 2));
-    cup->setPosY(static_cast<float>(y - THROWN_COFFEE_SIZE / 2));
-    cup->setWidth(THROWN_COFFEE_SIZE);
-    cup->setHeight(THROWN_COFFEE_SIZE);
     const float velx = (rand() % THROWN_VELX_CHOICES) * THROWN_VELX_STEP + THROWN_VELX_MIN;
-    cup->setVelX(velx);
-    cup->setVelY(THROWN_VELY);
-    cup->setAccelX(0.0f);
-    cup->setAccelY(THROWN_GRAVITY);
-    cup->setDestX(static_cast<int>(static_cast<float>(x) + velx * THROWN_COFFEE_DEST_TICKS));
-    cup->setDestY(THROWN_DEST_Y);
-    cup->setEnabled(true);
-    cup->setEnabledTimer(THROWN_ENABLED_TIMER);
-    cup->setSpriteClip(THROWN_COFFEE_CLIP);
+    const int half = THROWN_COFFEE_SIZE / 2;
+    mSmartSprite[getSmartSpriteFreeIndex()]->init(
+        mTexture[TEXTURE_ITEMS].texture, mRenderer,
+        {static_cast<float>(x - half), static_cast<float>(y - half), THROWN_COFFEE_SIZE, THROWN_COFFEE_SIZE, velx,
+         THROWN_VELY, 0.0f, THROWN_GRAVITY, THROWN_COFFEE_CLIP, true, THROWN_ENABLED_TIMER,
+         static_cast<int>(static_cast<float>(x) + velx * THROWN_COFFEE_DEST_TICKS), THROWN_DEST_Y});
 }
 
 void GameDirector::throwPlayer(int x, int y) {
     const int direction = (rand() % 2 == 1) ? 1 : -1;
     mDeathIndex = getSmartSpriteFreeIndex();
-    SmartSprite* body = mSmartSprite[mDeathIndex];
-    body->init(mTexture[TEXTURE_PLAYER_DEATH].texture, mRenderer);
-    body->setPosX(static_cast<float>(x));
-    body->setPosY(static_cast<float>(y));
-    body->setWidth(DEATH_BODY_SIZE);
-    body->setHeight(DEATH_BODY_SIZE);
-    body->setVelX(THROWN_PLAYER_VELX * direction);
-    body->setVelY(THROWN_PLAYER_VELY);
-    body->setAccelX(0.0f);
-    body->setAccelY(THROWN_GRAVITY);
-    body->setDestX(static_cast<int>(PLAY_AREA_RIGHT) * direction);
-    body->setDestY(THROWN_DEST_Y);
-    body->setEnabled(true);
-    body->setEnabledTimer(THROWN_ENABLED_TIMER);
-    body->setSpriteClip(0, 0, DEATH_BODY_SIZE, DEATH_BODY_SIZE);
+    mSmartSprite[mDeathIndex]->init(
+        mTexture[TEXTURE_PLAYER_DEATH].texture, mRenderer,
+        {static_cast<float>(x), static_cast<float>(y), DEATH_BODY_SIZE, DEATH_BODY_SIZE, THROWN_PLAYER_VELX * direction,
+         THROWN_PLAYER_VELY, 0.0f, THROWN_GRAVITY, {0, 0, DEATH_BODY_SIZE, DEATH_BODY_SIZE}, true,
+         THROWN_ENABLED_TIMER, static_cast<int>(PLAY_AREA_RIGHT) * direction, THROWN_DEST_Y});
 }
 
 void GameDirector::setPlayFieldDrawOnly(bool state) {
@@ -640,6 +621,20 @@ void GameDirector::checkGameInput() {
     keystates = SDL_GetKeyboardState(nullptr);
     mDemo.keys = DemoKeys{0, 0, 0, 0, 0, 0};
 
+    // The three shots, tried up before left before right, live or from the demo record; a shot
+    // sets the cooldown, so at most one leaves per tick.
+    struct Shot {
+        Uint8 key;
+        Uint8 input;
+        Uint8 kind;
+        Uint8 DemoKeys::*record;
+    };
+    const Shot shots[] = {
+        {mKeys.fireUp, INPUT_FIRE_UP, BULLET_UP, &DemoKeys::fire},
+        {mKeys.fireLeft, INPUT_FIRE_LEFT, BULLET_LEFT, &DemoKeys::fireLeft},
+        {mKeys.fireRight, INPUT_FIRE_RIGHT, BULLET_RIGHT, &DemoKeys::fireRight},
+    };
+
     if (!mDemo.enabled) {
         if (keystates[mKeys.left] || checkGameController(INPUT_LEFT)) {
             mPlayer->setInput(INPUT_LEFT);
@@ -652,21 +647,11 @@ void GameDirector::checkGameInput() {
             mDemo.keys.noInput = 1;
         }
 
-        // Up before left before right; a shot sets the cooldown, so at most one per tick.
-        if ((keystates[mKeys.fireUp] || checkGameController(INPUT_FIRE_UP)) &&
-            firePlayerBullet(INPUT_FIRE_UP, BULLET_UP)) {
-            playSound(SOUND_BULLET);
-            mDemo.keys.fire = 1;
-        }
-        if ((keystates[mKeys.fireLeft] || checkGameController(INPUT_FIRE_LEFT)) &&
-            firePlayerBullet(INPUT_FIRE_LEFT, BULLET_LEFT)) {
-            playSound(SOUND_BULLET);
-            mDemo.keys.fireLeft = 1;
-        }
-        if ((keystates[mKeys.fireRight] || checkGameController(INPUT_FIRE_RIGHT)) &&
-            firePlayerBullet(INPUT_FIRE_RIGHT, BULLET_RIGHT)) {
-            playSound(SOUND_BULLET);
-            mDemo.keys.fireRight = 1;
+        for (const Shot& shot : shots) {
+            if ((keystates[shot.key] || checkGameController(shot.input)) && firePlayerBullet(shot.input, shot.kind)) {
+                playSound(SOUND_BULLET);
+                mDemo.keys.*shot.record = 1;
+            }
         }
 
         // The pause starts on release, so a held key pauses once.
@@ -693,9 +678,9 @@ void GameDirector::checkGameInput() {
         if (record.left == 1) mPlayer->setInput(INPUT_LEFT);
         if (record.right == 1) mPlayer->setInput(INPUT_RIGHT);
         if (record.noInput == 1) mPlayer->setInput(NO_INPUT);
-        if (record.fire == 1) firePlayerBullet(INPUT_FIRE_UP, BULLET_UP);
-        if (record.fireLeft == 1) firePlayerBullet(INPUT_FIRE_LEFT, BULLET_LEFT);
-        if (record.fireRight == 1) firePlayerBullet(INPUT_FIRE_RIGHT, BULLET_RIGHT);
+        for (const Shot& shot : shots) {
+            if (record.*shot.record == 1) firePlayerBullet(shot.input, shot.kind);
+        }
     }
 
     if (keystates[mKeys.accept] || keystates[mKeys.cancel] || checkGameController(INPUT_PAUSE) ||
