@@ -153,9 +153,17 @@ bool isKnownFullScreenMode(Uint32 mode) {
 
 // A saved file is written beside itself and renamed over the old one once complete, so a crash
 // or power loss during the write leaves the previous file whole.
+//
+// The rename would also replace a file the player made read-only, which start-up could not read
+// (so the game holds only defaults for it): such a file is refused, as writing it in place would be.
 class SafeFileWriter {
 public:
     explicit SafeFileWriter(const std::string& path) : mPath(path), mTemp(path + ".tmp") {
+        mFile = nullptr;
+        if (access(path.c_str(), F_OK) == 0 && access(path.c_str(), W_OK) != 0) {
+            SDL_SetError("%s", strerror(errno));
+            return;
+        }
         mFile = SDL_RWFromFile(mTemp.c_str(), "w+b");
     }
     ~SafeFileWriter() {
