@@ -21,6 +21,22 @@
 #include "text2.h"
 #include "vesk_audio.h"
 
+namespace {
+// The loop of every state that can be current. GAME_STATE_DEMO and GAME_STATE_INIT never are.
+struct StateLoop {
+    Uint8 state;
+    void (GameDirector::*run)();
+};
+const StateLoop STATE_LOOPS[] = {
+    {GAME_STATE_TITLE, &GameDirector::runTitle},
+    {GAME_STATE_PLAYING, &GameDirector::runGame},
+    {GAME_STATE_GAME_OVER_SCREEN, &GameDirector::runGameOverScreen},
+    {GAME_STATE_INTRO, &GameDirector::runIntro},
+    {GAME_STATE_INSTRUCTIONS, &GameDirector::runInstructions},
+    {GAME_STATE_LOGO, &GameDirector::runLogo},
+};
+}  // namespace
+
 int brewquakeMain(int argc, char* argv[]) {
     // --help and a mistyped option leave before anything starts, no window opened.
     const CommandLineOptions options = parseCommandLine(argc, argv);
@@ -52,41 +68,15 @@ int brewquakeMain(int argc, char* argv[]) {
         director->init(false);
         printf("Starting the game...\n\n");
 
+        // Each state's media are loaded for its loop and released when the state changes.
         while (director->getGameStatus() != GAME_STATE_QUIT) {
             const Uint8 state = director->getGameStatus();
-            switch (state) {
-                case GAME_STATE_TITLE:
-                    director->loadMedia(state);
-                    director->runTitle();
-                    director->unLoadMedia(state);
-                    break;
-                case GAME_STATE_PLAYING:
-                    director->loadMedia(state);
-                    director->runGame();
-                    director->unLoadMedia(state);
-                    break;
-                case GAME_STATE_GAME_OVER_SCREEN:
-                    director->loadMedia(state);
-                    director->runGameOverScreen();
-                    director->unLoadMedia(state);
-                    break;
-                case GAME_STATE_INTRO:
-                    director->loadMedia(state);
-                    director->runIntro();
-                    director->unLoadMedia(state);
-                    break;
-                case GAME_STATE_INSTRUCTIONS:
-                    director->loadMedia(state);
-                    director->runInstructions();
-                    director->unLoadMedia(state);
-                    break;
-                case GAME_STATE_LOGO:
-                    director->loadMedia(state);
-                    director->runLogo();
-                    director->unLoadMedia(state);
-                    break;
-                default:  // GAME_STATE_DEMO and GAME_STATE_INIT are never current
-                    break;
+            for (const StateLoop& loop : STATE_LOOPS) {
+                if (loop.state != state) continue;
+                director->loadMedia(state);
+                (director->*loop.run)();
+                director->unLoadMedia(state);
+                break;
             }
         }
     }
