@@ -161,7 +161,7 @@ GameDirector::GameDirector() {
     mTitleNextGS = GAME_STATE_PLAYING;
     mInstructionsCounter = 0;
 
-    // The owned objects, in the order the director has always made them.
+    // The owned objects, made once for the whole run; the destructor deletes them.
     for (resourceTexture& entry : mTexture) entry.texture = new LTexture();
 
     mEventHandler = new SDL_Event();  // value-initialised: zero-filled
