@@ -394,25 +394,18 @@ bool GameDirector::initSDL() {
         SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
     }
 
-    // Without a renderer each of these fails with its own message.
-    mBackbuffer = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, SCREEN_WIDTH,
-                                    SCREEN_HEIGHT);
-    if (mBackbuffer == nullptr) {
-        printf("Backbuffer could not be created!\nSDL Error: %s\n", SDL_GetError());
-        success = false;
-    }
-    mTitleSurface = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET,
-                                      TITLE_SURFACE_WIDTH, TITLE_SURFACE_HEIGHT);
-    if (mTitleSurface == nullptr) {
-        printf("TitleSurface could not be created!\nSDL Error: %s\n", SDL_GetError());
-        success = false;
-    }
-    mInstructionsSurface = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET,
-                                             SCREEN_WIDTH, SCREEN_HEIGHT);
-    if (mInstructionsSurface == nullptr) {
-        printf("InstructionsSurface could not be created!\nSDL Error: %s\n", SDL_GetError());
-        success = false;
-    }
+    // The render targets. Without a renderer each of them fails with its own message.
+    auto createTarget = [this, &success](Uint32 w, Uint32 h, const char* name) {
+        SDL_Texture* target = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (target == nullptr) {
+            printf("%s could not be created!\nSDL Error: %s\n", name, SDL_GetError());
+            success = false;
+        }
+        return target;
+    };
+    mBackbuffer = createTarget(SCREEN_WIDTH, SCREEN_HEIGHT, "Backbuffer");
+    mTitleSurface = createTarget(TITLE_SURFACE_WIDTH, TITLE_SURFACE_HEIGHT, "TitleSurface");
+    mInstructionsSurface = createTarget(SCREEN_WIDTH, SCREEN_HEIGHT, "InstructionsSurface");
 
     printf("\n");
     return success;
