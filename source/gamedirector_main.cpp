@@ -1,5 +1,4 @@
-// Start-up, the main loop of game states and shut-down; the platform window and renderer; the
-// playing loop.
+// Start-up, the state loop and shut-down; the platform window and renderer; the playing loop.
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
