@@ -112,8 +112,8 @@ void GameDirector::popBalloon(Uint8 index) {
         const int parentCentre = parent->getPosX() + parent->getWidth() / 2;
         const float drift[2] = {BALLON_VELX_NEGATIVE, BALLON_VELX_POSITIVE};
         for (float velx : drift) {
-            Balloon* child = mBalloon[getBallonFreeIndex()];
-            child->init(0.0f, parentY, kind - 1, velx, 0, mTexture[TEXTURE_BALLOON].texture, mRenderer);
+            Balloon* child =
+                mBalloon[createNewBalloon(0.0f, parentY, kind - 1, velx, 0, mTexture[TEXTURE_BALLOON].texture)];
             child->allignTo(parentCentre);
             child->setVelY(BALLOON_SPLIT_VELY);
         }
