@@ -44,11 +44,13 @@ build: deps
 play: build
 	$(BUILD)/game/bin/brewquake
 
+# The sanitized builds and the fuzzers first, the main suite last, so that a run closes on
+# ctest's summary of every unit and end-to-end test.
 test: build
+	$(MAKE) --no-print-directory test-tsan
+	$(MAKE) --no-print-directory test-asan
+	$(MAKE) --no-print-directory fuzz
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
-	$(MAKE) test-tsan
-	$(MAKE) test-asan
-	$(MAKE) fuzz
 
 clean:
 	rm -rf $(BUILD)

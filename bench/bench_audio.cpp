@@ -93,14 +93,19 @@ void BM_LoadMinuteOfMusic(benchmark::State& state) {
         state.SkipWithError("cannot write the track");
         return;
     }
+    double deleting = 0.0;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         VA_Music_t* music = VA_LoadMusic(path.c_str());
         if (music->samples != TRACK_SECONDS * VA_DEVICE_FREQ) state.SkipWithError("the track did not decode whole");
+        const auto deleteStart = std::chrono::steady_clock::now();
         VA_DeleteMusic(music);
+        deleting += secondsSince(deleteStart);
     }
     // Seconds of music loaded per second spent loading.
     state.counters["x_real_time"] = double(state.iterations()) * TRACK_SECONDS / secondsSince(start);
+    // Releasing the track, which the main thread does with the audio device locked.
+    state.counters["delete_ms"] = benchmark::Counter(deleting * 1000.0, benchmark::Counter::kAvgIterations);
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_LoadMinuteOfMusic)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);

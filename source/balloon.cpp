@@ -1,6 +1,22 @@
 // Balloon: kinds, sheet frames, the three ways of moving, popping.
 #include "balloon.h"
 
+namespace {
+// The three animations of every kind: frames, speed, looping, and the kind's sheet column.
+struct BalloonAnimation {
+    Uint8 index;
+    Uint8 frames;
+    Uint8 speed;
+    bool loop;
+    Uint16 BalloonKind::*column;
+};
+const BalloonAnimation BALLOON_ANIMATIONS[] = {
+    {BALLOON_MOVING_ANIMATION, BALLOON_MOVING_FRAMES, BALLOON_MOVING_SPEED, true, &BalloonKind::movingX},
+    {BALLOON_POP_ANIMATION, BALLOON_POP_FRAMES, BALLOON_POP_SPEED, false, &BalloonKind::popX},
+    {BALLOON_BORN_ANIMATION, BALLOON_BORN_FRAMES, BALLOON_BORN_SPEED, true, &BalloonKind::bornX},
+};
+}  // namespace
+
 Balloon::Balloon() {
     mSprite = new AnimatedSprite();
     init(0.0f, 0, NO_KIND, BALLON_VELX_POSITIVE, 0, nullptr, nullptr);
@@ -28,16 +44,15 @@ void Balloon::init(float x, int y, Uint8 kind, float velx, Uint16 creationCounte
 
     // Unknown kinds keep the empty frames that the sprite's init leaves.
     mSprite->init(texture, renderer);
-    if (known) {
-        for (Uint8 f = 0; f < BALLOON_MOVING_FRAMES; ++f)
-            mSprite->setAnimationFrames(BALLOON_MOVING_ANIMATION, f, k.movingX,
-                                        BALLOON_SHEET_ROW_STEP * f + k.firstRow, k.size, k.size);
-        for (Uint8 f = 0; f < BALLOON_POP_FRAMES; ++f)
-            mSprite->setAnimationFrames(BALLOON_POP_ANIMATION, f, k.popX, BALLOON_SHEET_ROW_STEP * f + k.firstRow,
-                                        k.size, k.size);
-        for (Uint8 f = 0; f < BALLOON_BORN_FRAMES; ++f)
-            mSprite->setAnimationFrames(BALLOON_BORN_ANIMATION, f, k.bornX, BALLOON_SHEET_ROW_STEP * f + k.firstRow,
-                                        k.size, k.size);
+    for (const BalloonAnimation& a : BALLOON_ANIMATIONS) {
+        if (known) {
+            for (Uint8 f = 0; f < a.frames; ++f)
+                mSprite->setAnimationFrames(a.index, f, k.*a.column, BALLOON_SHEET_ROW_STEP * f + k.firstRow, k.size,
+                                            k.size);
+        }
+        mSprite->setAnimationNumFrames(a.index, a.frames);
+        mSprite->setAnimationSpeed(a.index, a.speed);
+        mSprite->setAnimationLoop(a.index, a.loop);
     }
     mSprite->setWidth(mWidth);
     mSprite->setHeight(mHeight);
@@ -58,15 +73,6 @@ void Balloon::init(float x, int y, Uint8 kind, float velx, Uint16 creationCounte
 
     mSprite->setCurrentFrame(0);
     mSprite->setAnimationCounter(0);
-    mSprite->setAnimationNumFrames(BALLOON_MOVING_ANIMATION, BALLOON_MOVING_FRAMES);
-    mSprite->setAnimationNumFrames(BALLOON_POP_ANIMATION, BALLOON_POP_FRAMES);
-    mSprite->setAnimationNumFrames(BALLOON_BORN_ANIMATION, BALLOON_BORN_FRAMES);
-    mSprite->setAnimationSpeed(BALLOON_MOVING_ANIMATION, BALLOON_MOVING_SPEED);
-    mSprite->setAnimationSpeed(BALLOON_POP_ANIMATION, BALLOON_POP_SPEED);
-    mSprite->setAnimationSpeed(BALLOON_BORN_ANIMATION, BALLOON_BORN_SPEED);
-    mSprite->setAnimationLoop(BALLOON_MOVING_ANIMATION, true);
-    mSprite->setAnimationLoop(BALLOON_POP_ANIMATION, false);
-    mSprite->setAnimationLoop(BALLOON_BORN_ANIMATION, true);
     mSprite->setSpriteClip(mSprite->getAnimationClip(BALLOON_MOVING_ANIMATION, 0));
 }
 

@@ -245,8 +245,8 @@ public:
     void shakeScreen();
     // In the demo, in place of the score board.
     void renderDemoCredits();
-    // A message over the field: a black shadow one pixel right and down, then the white text
-    // centred on the screen.
+    // A line over the play field or the title: a black shadow one pixel right and down, then the
+    // white text centred on the screen.
     void writeShadowedMessage(int y, std::string text);
 
     Sprite* mGameBackdrop;

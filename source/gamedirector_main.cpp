@@ -1,5 +1,4 @@
-// Start-up, the main loop of game states and shut-down; the platform window and renderer; the
-// playing loop.
+// Start-up, the state loop and shut-down; the platform window and renderer; the playing loop.
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -20,6 +19,22 @@
 #include "text.h"
 #include "text2.h"
 #include "vesk_audio.h"
+
+namespace {
+// The loop of every state that can be current. GAME_STATE_DEMO and GAME_STATE_INIT never are.
+struct StateLoop {
+    Uint8 state;
+    void (GameDirector::*run)();
+};
+const StateLoop STATE_LOOPS[] = {
+    {GAME_STATE_TITLE, &GameDirector::runTitle},
+    {GAME_STATE_PLAYING, &GameDirector::runGame},
+    {GAME_STATE_GAME_OVER_SCREEN, &GameDirector::runGameOverScreen},
+    {GAME_STATE_INTRO, &GameDirector::runIntro},
+    {GAME_STATE_INSTRUCTIONS, &GameDirector::runInstructions},
+    {GAME_STATE_LOGO, &GameDirector::runLogo},
+};
+}  // namespace
 
 int brewquakeMain(int argc, char* argv[]) {
     // --help and a mistyped option leave before anything starts, no window opened.
@@ -52,41 +67,15 @@ int brewquakeMain(int argc, char* argv[]) {
         director->init(false);
         printf("Starting the game...\n\n");
 
+        // Each state's media are loaded for its loop and released when the state changes.
         while (director->getGameStatus() != GAME_STATE_QUIT) {
             const Uint8 state = director->getGameStatus();
-            switch (state) {
-                case GAME_STATE_TITLE:
-                    director->loadMedia(state);
-                    director->runTitle();
-                    director->unLoadMedia(state);
-                    break;
-                case GAME_STATE_PLAYING:
-                    director->loadMedia(state);
-                    director->runGame();
-                    director->unLoadMedia(state);
-                    break;
-                case GAME_STATE_GAME_OVER_SCREEN:
-                    director->loadMedia(state);
-                    director->runGameOverScreen();
-                    director->unLoadMedia(state);
-                    break;
-                case GAME_STATE_INTRO:
-                    director->loadMedia(state);
-                    director->runIntro();
-                    director->unLoadMedia(state);
-                    break;
-                case GAME_STATE_INSTRUCTIONS:
-                    director->loadMedia(state);
-                    director->runInstructions();
-                    director->unLoadMedia(state);
-                    break;
-                case GAME_STATE_LOGO:
-                    director->loadMedia(state);
-                    director->runLogo();
-                    director->unLoadMedia(state);
-                    break;
-                default:  // GAME_STATE_DEMO and GAME_STATE_INIT are never current
-                    break;
+            for (const StateLoop& loop : STATE_LOOPS) {
+                if (loop.state != state) continue;
+                director->loadMedia(state);
+                (director->*loop.run)();
+                director->unLoadMedia(state);
+                break;
             }
         }
     }
@@ -161,7 +150,7 @@ GameDirector::GameDirector() {
     mTitleNextGS = GAME_STATE_PLAYING;
     mInstructionsCounter = 0;
 
-    // The owned objects, in the order the director has always made them.
+    // The owned objects, made once for the whole run; the destructor deletes them.
     for (resourceTexture& entry : mTexture) entry.texture = new LTexture();
 
     mEventHandler = new SDL_Event();  // value-initialised: zero-filled
@@ -404,25 +393,18 @@ bool GameDirector::initSDL() {
         SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
     }
 
-    // Without a renderer each of these fails with its own message.
-    mBackbuffer = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, SCREEN_WIDTH,
-                                    SCREEN_HEIGHT);
-    if (mBackbuffer == nullptr) {
-        printf("Backbuffer could not be created!\nSDL Error: %s\n", SDL_GetError());
-        success = false;
-    }
-    mTitleSurface = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET,
-                                      TITLE_SURFACE_WIDTH, TITLE_SURFACE_HEIGHT);
-    if (mTitleSurface == nullptr) {
-        printf("TitleSurface could not be created!\nSDL Error: %s\n", SDL_GetError());
-        success = false;
-    }
-    mInstructionsSurface = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET,
-                                             SCREEN_WIDTH, SCREEN_HEIGHT);
-    if (mInstructionsSurface == nullptr) {
-        printf("InstructionsSurface could not be created!\nSDL Error: %s\n", SDL_GetError());
-        success = false;
-    }
+    // The render targets. Without a renderer each of them fails with its own message.
+    auto createTarget = [this, &success](Uint32 w, Uint32 h, const char* name) {
+        SDL_Texture* target = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (target == nullptr) {
+            printf("%s could not be created!\nSDL Error: %s\n", name, SDL_GetError());
+            success = false;
+        }
+        return target;
+    };
+    mBackbuffer = createTarget(SCREEN_WIDTH, SCREEN_HEIGHT, "Backbuffer");
+    mTitleSurface = createTarget(TITLE_SURFACE_WIDTH, TITLE_SURFACE_HEIGHT, "TitleSurface");
+    mInstructionsSurface = createTarget(SCREEN_WIDTH, SCREEN_HEIGHT, "InstructionsSurface");
 
     printf("\n");
     return success;

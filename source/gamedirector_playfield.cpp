@@ -1,6 +1,7 @@
-// The play field: one tick of play in its fixed order, and the play screen drawn over it. runGame
-// calls updatePlayField once per logic tick and renderPlayField once per drawn frame, into the back
-// buffer it has just cleared.
+// The play field: one tick of play in its fixed order, and the play screen drawn over it.
+//
+// runGame calls updatePlayField once per logic tick and renderPlayField once per drawn frame, into
+// the back buffer it has just cleared.
 #include <string>
 
 #include "balloon.h"

@@ -467,7 +467,7 @@ const int BAND_SHEET_X = 256;
 
 const int FIRST_BALLOON_Y = 8;  // the large balloon every game starts with
 
-// The start banner crosses the screen from the left at this row before play starts.
+// The start banner: it crosses the screen from the left before play starts, and play waits for it.
 const SmartSpriteSetup START_BANNER = {-113, 70, 109, 20, 2, 0, 0, 0, {0, 0, 109, 20}, true, 0, SCREEN_WIDTH, 70};
 
 // The six intro pictures: they slide or drop into the middle of the screen, one after another.

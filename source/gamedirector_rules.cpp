@@ -1,7 +1,7 @@
-// The rules of play: the object pools and their collisions, items and power-ups, the difficulty,
-// stages and score, the player's death and the game input with demo playback. Everything here
-// runs on the main thread inside the play-field tick (gamedirector_playfield.cpp), except
-// checkMenuInput, which the menu screens call once per pass.
+// The rules of play: pools, collisions, items, difficulty and score, death, input and the demo.
+//
+// Everything here runs on the main thread inside the play-field tick (gamedirector_playfield.cpp),
+// except checkMenuInput, which the menu screens call once per pass.
 //
 // Play is deterministic once rand() is seeded: the only draws are the two of dropItem, the one of
 // Item::init (inside createItem), one in throwCoffee, one in throwPlayer and one per bubble sound.
@@ -112,8 +112,8 @@ void GameDirector::popBalloon(Uint8 index) {
         const int parentCentre = parent->getPosX() + parent->getWidth() / 2;
         const float drift[2] = {BALLON_VELX_NEGATIVE, BALLON_VELX_POSITIVE};
         for (float velx : drift) {
-            Balloon* child = mBalloon[getBallonFreeIndex()];
-            child->init(0.0f, parentY, kind - 1, velx, 0, mTexture[TEXTURE_BALLOON].texture, mRenderer);
+            Balloon* child =
+                mBalloon[createNewBalloon(0.0f, parentY, kind - 1, velx, 0, mTexture[TEXTURE_BALLOON].texture)];
             child->allignTo(parentCentre);
             child->setVelY(BALLOON_SPLIT_VELY);
         }

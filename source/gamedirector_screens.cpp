@@ -365,12 +365,9 @@ void GameDirector::runTitle() {
             mDustLeft->render();
 
             if (mTitleCounter % TITLE_BLINK_PERIOD >= TITLE_BLINK_HIDDEN && !mTitleMenuVisible) {
-                // A one-pixel dark shadow under the white text.
-                mTextBlack->writeCentered(SCREEN_CENTER_X + 1, TITLE_PRESS_KEY_Y + 1, "PRESS ANY KEY!", 0);
-                mTextWhite->writeCentered(SCREEN_CENTER_X, TITLE_PRESS_KEY_Y, "PRESS ANY KEY!", 0);
+                writeShadowedMessage(TITLE_PRESS_KEY_Y, "PRESS ANY KEY!");
             }
-            mTextBlack->writeCentered(SCREEN_CENTER_X + 1, TITLE_NOTICE_Y + 1, getTitleNotice(), 0);
-            mTextWhite->writeCentered(SCREEN_CENTER_X, TITLE_NOTICE_Y, getTitleNotice(), 0);
+            writeShadowedMessage(TITLE_NOTICE_Y, getTitleNotice());
 
             presentBackbuffer();
 
@@ -465,10 +462,10 @@ void GameDirector::runTitle() {
 
 void GameDirector::runInstructions() {
     const int size = INSTRUCTIONS_PICTURE_SIZE;
-    Sprite* picture = new Sprite();
-    picture->init({INSTRUCTIONS_PICTURE_X, INSTRUCTIONS_PICTURE_Y, size, size}, mTexture[TEXTURE_ITEMS].texture,
-                  mRenderer);
-    picture->setSpriteClip(0, 0, size, size);
+    Sprite picture;
+    picture.init({INSTRUCTIONS_PICTURE_X, INSTRUCTIONS_PICTURE_Y, size, size}, mTexture[TEXTURE_ITEMS].texture,
+                 mRenderer);
+    picture.setSpriteClip(0, 0, size, size);
     // Column k of the sheet is item k, rows 0 and 1 its two frames.
     SDL_Rect clip = {0, 0, size, size};
 
@@ -493,9 +490,9 @@ void GameDirector::runInstructions() {
 
         // Each picture switches frames every INSTRUCTIONS_BLINK_FRAMES, a little after the one above.
         for (int k = 0; k < INSTRUCTIONS_PICTURES; k++) {
-            picture->setPosX(INSTRUCTIONS_PICTURE_X);
-            picture->setPosY(INSTRUCTIONS_PICTURE_Y + size * k);
-            picture->setSpriteClip(clip);
+            picture.setPosX(INSTRUCTIONS_PICTURE_X);
+            picture.setPosY(INSTRUCTIONS_PICTURE_Y + size * k);
+            picture.setSpriteClip(clip);
             if (k < INSTRUCTIONS_PICTURES - 1) {
                 clip.x += size;
                 clip.y = size * (((counter + INSTRUCTIONS_BLINK_LAG * (k + 1)) / INSTRUCTIONS_BLINK_FRAMES) % 2);
@@ -503,7 +500,7 @@ void GameDirector::runInstructions() {
                 clip.x = 0;
                 clip.y = size * ((counter / INSTRUCTIONS_BLINK_FRAMES) % 2);
             }
-            picture->render();
+            picture.render();
         }
 
         // The page rises from below, one pixel per frame, and then stays at the top.
@@ -521,8 +518,6 @@ void GameDirector::runInstructions() {
             mGameStatus = GAME_STATE_TITLE;
         }
     }
-
-    delete picture;
 }
 
 // ---- Pause and game over --------------------------------------------------------------------
@@ -587,8 +582,8 @@ void GameDirector::runGameOverScreen() {
         SDL_SetRenderTarget(mRenderer, mBackbuffer);
         clearToTitleColor(mRenderer);
         renderScoreBoard();
-        mTextWhite->write(SCREEN_CENTER_X - mTextWhite->lenght("GAME OVER", 0) / 2, GAME_OVER_TEXT_Y, "GAME OVER", 0);
-        mTextWhite->write(SCREEN_CENTER_X - mTextWhite->lenght("RETRY?", 0) / 2, GAME_OVER_RETRY_Y, "RETRY?", 0);
+        mTextWhite->writeCentered(SCREEN_CENTER_X, GAME_OVER_TEXT_Y, "GAME OVER", 0);
+        mTextWhite->writeCentered(SCREEN_CENTER_X, GAME_OVER_RETRY_Y, "RETRY?", 0);
         mMenuGameOver->render();
         presentBackbuffer();
 

@@ -38,18 +38,30 @@ void report(long long presentNs) {
     }
 }
 
+void logMusic(const char* filename) {
+    const char* path = std::getenv("BREWQUAKE_BENCH_MUSIC_LOG");
+    if (!path) return;
+    if (FILE* f = std::fopen(path, "a")) {
+        std::fprintf(f, "%lld %s\n", (nowNs() - gLoadNs) / 1000000, filename);
+        std::fclose(f);
+    }
+}
+
 }  // namespace
 
+// The mixer opens every track through one of the decoder's two file entries.
 extern "C" int stb_vorbis_decode_filename(const char* filename, int* channels, int* rate, short** output) {
     using Decode = int (*)(const char*, int*, int*, short**);
     static Decode real = reinterpret_cast<Decode>(dlsym(RTLD_NEXT, "stb_vorbis_decode_filename"));
-    if (const char* path = std::getenv("BREWQUAKE_BENCH_MUSIC_LOG")) {
-        if (FILE* f = std::fopen(path, "a")) {
-            std::fprintf(f, "%lld %s\n", (nowNs() - gLoadNs) / 1000000, filename);
-            std::fclose(f);
-        }
-    }
+    logMusic(filename);
     return real(filename, channels, rate, output);
+}
+
+extern "C" void* stb_vorbis_open_filename(const char* filename, int* error, const void* alloc) {
+    using Open = void* (*)(const char*, int*, const void*);
+    static Open real = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "stb_vorbis_open_filename"));
+    logMusic(filename);
+    return real(filename, error, alloc);
 }
 
 extern "C" void SDL_RenderPresent(SDL_Renderer* renderer) {
