@@ -213,6 +213,7 @@ const int VA_DEVICE_CHANNELS = 2;
 const Uint16 VA_BUFFER_FRAMES = 1024;  // sample frames per callback, 21.3 ms at 48000 Hz
 const int VA_MAX_CHANNELS = 5;         // sound effects heard at once
 const int VA_ALL_CHANNELS = -1;        // channel number that selects all of them
+const int VA_NO_CHANNEL = -2;          // what playing no sound returns; every channel operation ignores it
 const int VA_SOUND_VOLUME = 64;        // of SDL_MIX_MAXVOLUME: sounds mix in at half level
 // Music files the mixer accepts before it decodes them: mono or stereo, a rate in this range (Hz) and
 // at most this long. A track is held decoded in memory, 10 minutes of stereo are 110 MB.
