@@ -401,7 +401,9 @@ const Sint32 HISCORE_NUMBER_Y = 178;
 const Sint16 JOYSTICK_DEAD_ZONE = 8000;
 
 // The first controller: stick axes and the buttons of the fixed bindings. Button 1 both accepts
-// (menus, leaving the demo) and fires to the right (play).
+// (menus, leaving the demo) and fires to the right (play). The numbers are those of SDL's game
+// controller layout, so a mapped pad is read button for button: A cancels, B accepts and fires
+// right, X fires left, Y fires up, Start pauses, the D-pad walks and moves in menus.
 const int JOYSTICK_AXIS_X = 0;
 const int JOYSTICK_AXIS_Y = 1;
 const int JOYSTICK_BUTTON_CANCEL = 0;
@@ -414,6 +416,19 @@ const int JOYSTICK_BUTTON_UP = 11;
 const int JOYSTICK_BUTTON_DOWN = 12;
 const int JOYSTICK_BUTTON_LEFT = 13;
 const int JOYSTICK_BUTTON_RIGHT = 14;
+static_assert(JOYSTICK_AXIS_X == SDL_CONTROLLER_AXIS_LEFTX && JOYSTICK_AXIS_Y == SDL_CONTROLLER_AXIS_LEFTY,
+              "the stick is the mapped pad's left stick");
+static_assert(JOYSTICK_BUTTON_CANCEL == SDL_CONTROLLER_BUTTON_A && JOYSTICK_BUTTON_ACCEPT == SDL_CONTROLLER_BUTTON_B &&
+                  JOYSTICK_BUTTON_FIRE_LEFT == SDL_CONTROLLER_BUTTON_X &&
+                  JOYSTICK_BUTTON_FIRE_UP == SDL_CONTROLLER_BUTTON_Y &&
+                  JOYSTICK_BUTTON_PAUSE == SDL_CONTROLLER_BUTTON_START &&
+                  JOYSTICK_BUTTON_UP == SDL_CONTROLLER_BUTTON_DPAD_UP &&
+                  JOYSTICK_BUTTON_DOWN == SDL_CONTROLLER_BUTTON_DPAD_DOWN &&
+                  JOYSTICK_BUTTON_LEFT == SDL_CONTROLLER_BUTTON_DPAD_LEFT &&
+                  JOYSTICK_BUTTON_RIGHT == SDL_CONTROLLER_BUTTON_DPAD_RIGHT,
+              "the buttons are the mapped pad's by number");
+// A player's own controller mappings, in the user's configuration folder.
+const char CONTROLLER_MAPPINGS_FILE[] = "gamecontrollerdb.txt";
 
 // Shots leave from the player's centre row, this many pixels left of its centre column.
 const int BULLET_ORIGIN_OFFSET_X = 4;
