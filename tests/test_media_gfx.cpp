@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -207,6 +208,22 @@ TEST_F(MediaGfx, ExtraHitPosesShowTheCup) {
         for (int f = 0; f < 4; ++f)
             EXPECT_FALSE(body.same({24 * f, 24 * row, 24, 24}, {24 * f, 24 * (row + 6), 24, 24}))
                 << "body row " << row << " frame " << f << " looks the same with the extra hit";
+}
+
+// The title keeps the dust's last frame on screen beside the first word for as long as it stays,
+// so the clouds must thin out to a few specks, not stop at a dotted grid.
+TEST_F(MediaGfx, DustCloudsThinOutToAFewSpecks) {
+    const int MOST_SPECKS_LEFT = 4;
+    const Sheet& title = sheet("title");
+    for (int side = 0; side < 2; ++side) {
+        SCOPED_TRACE(side ? "dust right" : "dust left");
+        std::vector<int> visible;
+        for (int f = 0; f < 7; ++f) visible.push_back(title.visible({160 + 16 * f, side ? 80 : 66, 16, 14}));
+        size_t biggest = std::max_element(visible.begin(), visible.end()) - visible.begin();
+        for (size_t f = biggest + 1; f < visible.size(); ++f)
+            EXPECT_LT(visible[f], visible[f - 1]) << "frame " << f << " is no thinner than the one before";
+        EXPECT_LE(visible.back(), MOST_SPECKS_LEFT);
+    }
 }
 
 TEST_F(MediaGfx, PlayBackgroundLayersShowThroughEachOther) {
