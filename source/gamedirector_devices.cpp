@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The devices around play: the display check, game controllers and their hot-plug, window focus,
 // and the audio device coming and going.
 #include <cstdio>

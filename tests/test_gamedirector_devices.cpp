@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The devices around play, through the events SDL really sends: pads plugged in and pulled out
 // (SDL's virtual joysticks, mapped and unmapped), the window losing focus, the audio device going
 // away, and a start-up without any display.
