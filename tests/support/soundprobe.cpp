@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test support: sound probes (see soundprobe.h).
 #include "support/soundprobe.h"
 

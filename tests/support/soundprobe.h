@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which of the game's sounds the rules started: long silent records stand in for the game's own,
 // so none of them ends by itself while a test looks, and the mixer is asked which channels hold
 // them.
