@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every named constant of the game, and the Circle collider shared by the play objects.
 // Each subsystem keeps its constants in its own section below.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GameDirector: the one object that owns everything of the game for the whole run, runs the
 // game-state machine and every screen's loop, and holds the rules of play.
 //

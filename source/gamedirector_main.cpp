@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up, the state loop and shut-down; the platform window and renderer; the playing loop.
 #include <cstdio>
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rules of play: pools, collisions, items, difficulty and score, death, input and the demo.
 //
 // Everything here runs on the main thread inside the play-field tick (gamedirector_playfield.cpp),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screens around play: fades, logo, intro, title and options, instructions, pause and game over.
 #include <string>
 #include <vector>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vesk_audio: the mixer. See vesk_audio.h for who calls what and on which thread.
 #include "vesk_audio.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vesk_audio: the game's small mixer on the SDL audio device. One music track and up to five sound
 // effects play at once; every file is converted to the device format when it is loaded, so the
 // callback on the audio thread only copies and adds.

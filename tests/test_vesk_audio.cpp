@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mixer: the callback is driven by hand on a buffer for the exact mixing rules, the loaders
 // read WAV and Ogg files written here, and one test runs the real audio thread against the main
 // thread (also built under ThreadSanitizer by `make test-tsan`).
