@@ -524,9 +524,18 @@ const Uint16 TIME_STOP_MESSAGE_UNIT = 10;  // the message counts the time left i
 const Uint16 DEMO_MESSAGE_PERIOD = 30;
 const Uint16 DEMO_MESSAGE_LAST_HIDDEN = 14;
 
-// Demo credits in the score-board rows.
-const int DEMO_CREDITS_FIRST_Y = SCORE_WORD_Y;
-const int DEMO_CREDITS_SECOND_Y = SCORE_NUMBER_Y;
+// The demo has a score board of its own in the play background (TEXTURE_GAME_BG): one wide panel,
+// drawn over the score-board rows, with the credits inside it one clear line each.
+const int DEMO_PLATE_SHEET_X = 256;
+const int DEMO_PLATE_SHEET_Y = 100;
+const int DEMO_PLATE_Y = PLAY_AREA_BOTTOM;
+const int DEMO_PLATE_HEIGHT = 32;
+const int DEMO_PANEL_LEFT = 34;    // the panel's frame, screen columns and rows, inclusive
+const int DEMO_PANEL_RIGHT = 237;
+const int DEMO_PANEL_TOP = 164;
+const int DEMO_PANEL_BOTTOM = 189;
+const int DEMO_CREDITS_FIRST_Y = 167;
+const int DEMO_CREDITS_SECOND_Y = 179;
 
 // Debug overlay: each balloon's slot index is written above it; the text lines are 8 rows apart.
 const int DEBUG_BALLOON_INDEX_OFFSET_X = 4;
