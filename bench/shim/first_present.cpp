@@ -6,9 +6,15 @@
 //                                 so the game shuts down through its normal path
 //   BREWQUAKE_BENCH_MUSIC_LOG=path  appends "<ms since load> <file>" for every music track decoded,
 //                                 which shows the states the run went through
-// Without BREWQUAKE_BENCH_RUN_MS the process ends right after the first present.
+//   BREWQUAKE_BENCH_PRESENTS=path keep running and count every present in the first 8 bytes of
+//                                 path (a native 64-bit count in a shared mapping, no system call
+//                                 per present), for the screen costs run (bench/screen_costs.py)
+// Without BREWQUAKE_BENCH_RUN_MS or BREWQUAKE_BENCH_PRESENTS the process ends right after the
+// first present.
 #include <SDL2/SDL.h>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -27,7 +33,19 @@ long long gLoadNs = 0;
 bool gReported = false;
 bool gQuitPosted = false;
 
-__attribute__((constructor)) void atLoad() { gLoadNs = nowNs(); }
+// The shared present count, or null when no count was asked for.
+volatile unsigned long long* gPresents = nullptr;
+
+__attribute__((constructor)) void atLoad() {
+    gLoadNs = nowNs();
+    const char* path = std::getenv("BREWQUAKE_BENCH_PRESENTS");
+    if (!path) return;
+    const int fd = open(path, O_RDWR | O_CREAT, 0644);
+    if (fd < 0 || ftruncate(fd, sizeof(unsigned long long)) != 0) return;
+    void* map = mmap(nullptr, sizeof(unsigned long long), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    close(fd);
+    if (map != MAP_FAILED) gPresents = static_cast<volatile unsigned long long*>(map);
+}
 
 void report(long long presentNs) {
     const char* path = std::getenv("BREWQUAKE_BENCH_REPORT");
@@ -68,11 +86,13 @@ extern "C" void SDL_RenderPresent(SDL_Renderer* renderer) {
     using Present = void (*)(SDL_Renderer*);
     static Present real = reinterpret_cast<Present>(dlsym(RTLD_NEXT, "SDL_RenderPresent"));
     real(renderer);
+    if (gPresents) *gPresents = *gPresents + 1;
     const long long t = nowNs();
     if (!gReported) {
         gReported = true;
         report(t);
     }
+    if (gPresents) return;
     const char* runMs = std::getenv("BREWQUAKE_BENCH_RUN_MS");
     if (!runMs) {
         std::fflush(stdout);
