@@ -127,10 +127,11 @@ const double STAGE_PATH_OFFSET = 8.0;
 // ---- Frame loop -----------------------------------------------------------------------------
 const Uint8 TICKS_SPEED = 15;  // milliseconds of one logic tick
 
-// A present that returns within FRAME_PACING_MIN_MS (ms) was not held by any display; the loop
-// then waits out the rest of a 60 Hz frame of FRAME_PACING_FRAME_MS since the previous present.
+// Drawn frames per second where no display paces the presents (FramePacer).
+const Uint64 FRAME_RATE_HZ = 60;
+// A present of an accelerated renderer that takes FRAME_PACING_MIN_MS (ms) or more was held by
+// the display's vertical sync, which then gives the beat.
 const Uint32 FRAME_PACING_MIN_MS = 2;
-const Uint32 FRAME_PACING_FRAME_MS = 16;
 
 // ---- Platform -------------------------------------------------------------------------------
 const Uint32 TITLE_SURFACE_WIDTH = 512;   // the tiled title background, twice the screen

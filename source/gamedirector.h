@@ -14,6 +14,7 @@
 #include <string>
 
 #include "constants.h"
+#include "framepacer.h"
 
 class LTexture;
 class Sprite;
@@ -61,7 +62,7 @@ public:
     void changeFullScreenMode();
     // Applies mFullScreenMode then mWindowSize to the window.
     void applyDisplaySettings();
-    // Presents the window; where the platform does not pace presents, waits out a 60 Hz frame.
+    // Presents the window; where no display paces presents, keeps them to a 60 Hz beat.
     void presentFrame();
 
     Uint8 mGameStatus;
@@ -70,7 +71,8 @@ public:
     Uint8 mTicksSpeed;
     Uint32 mGameCounter;
     SDL_Event* mEventHandler;
-    Uint32 mLastPresent;  // gameTicks() when the last present returned, for frame pacing
+    Uint32 mLastPresent;  // gameTicks() when the last present returned
+    FramePacer mFramePacer;
 
     SDL_Window* mWindow;
     SDL_Renderer* mRenderer;

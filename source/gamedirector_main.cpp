@@ -317,17 +317,13 @@ void GameDirector::runGameFrame() {
 }
 
 void GameDirector::presentFrame() {
-    const Uint32 before = gameTicks();
-    SDL_RenderPresent(mRenderer);
-    const Uint32 after = gameTicks();
-    // A display with vertical sync holds the present until its next refresh. Where nothing does
-    // (no vsync: the dummy driver, some compositors) the present returns at once and every
-    // frame-counted screen would race, so the rest of a 60 Hz frame since the previous present
-    // is waited out. Judged by the present itself, not by the whole pass: drawing can take a
-    // few milliseconds on a software renderer without any display pacing it.
-    if (after - before < FRAME_PACING_MIN_MS) {
-        const Uint32 sinceLast = after - mLastPresent;
-        if (sinceLast < FRAME_PACING_FRAME_MS) SDL_Delay(FRAME_PACING_FRAME_MS - sinceLast);
+    // A test's or tool's clock runs the screens faster than real time: no waiting then.
+    if (gameClockReplaced()) {
+        SDL_RenderPresent(mRenderer);
+    } else {
+        const Uint64 before = mFramePacer.now();
+        SDL_RenderPresent(mRenderer);
+        mFramePacer.presented(before, mFramePacer.now());
     }
     mLastPresent = gameTicks();
 }
@@ -391,6 +387,9 @@ bool GameDirector::initSDL() {
         SDL_RenderSetIntegerScale(mRenderer, SDL_TRUE);
         // Translucent boxes (the logo fade, menu backgrounds) blend with what is below.
         SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
+        SDL_RendererInfo info;
+        if (SDL_GetRendererInfo(mRenderer, &info) == 0)
+            mFramePacer.setDisplayMayPace((info.flags & SDL_RENDERER_SOFTWARE) == 0);
     }
 
     // The render targets. Without a renderer each of them fails with its own message.
