@@ -103,3 +103,7 @@ bool buildFonts(GfxContext& ctx);
 bool buildSprites(GfxContext& ctx);
 bool buildPlayScreen(GfxContext& ctx);
 bool buildScreens(GfxContext& ctx);
+
+// The desktop icon drawn at size x size pixels (the media tool writes it at every size a desktop
+// asks for).
+Canvas drawIcon(const Palette& pal, int size);

@@ -298,10 +298,20 @@ bool buildTitle(GfxContext& ctx) {
         cup(44, 46);
     }
     // Dust clouds: seven frames each, puffing up from the ground and thinning out; the left one
-    // drifts left, the right one right.
+    // drifts left, the right one right. The title keeps showing the last frame for as long as it
+    // stays, so that frame is only three settled specks in the tile's own light colour.
     static const int bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    const int DUST_FRAMES = 7;
+    const int dustKept[DUST_FRAMES] = {16, 16, 16, 10, 6, 3, 0};  // of every 16 pixels of the puff
     for (int side = 0; side < 2; ++side)
-        for (int f = 0; f < 7; ++f) {
+        for (int f = 0; f < DUST_FRAMES; ++f) {
+            const int dustY = side == 0 ? 66 : 80;
+            if (f == DUST_FRAMES - 1) {
+                const int specks[][2] = {{4, 12}, {9, 13}, {12, 11}};
+                for (const auto& s : specks)
+                    sheet.set(160 + 16 * f + (side == 0 ? s[0] : 15 - s[0]), dustY + s[1], pal("tile_light"));
+                continue;
+            }
             double t = f / 6.0, drift = (side == 0 ? -1 : 1) * t * 3.0;
             Canvas mask(16, 14);
             for (int i = 0; i < 5; ++i) {
@@ -314,12 +324,12 @@ bool buildTitle(GfxContext& ctx) {
             for (int y = 0; y < 14; ++y)
                 for (int x = 0; x < 16; ++x) {
                     if (mask.get(x, y) == CLEAR) continue;
-                    if (f >= 3 && bayer[y & 3][x & 3] < (f - 2) * 3) continue;  // thinning out
+                    if (bayer[y & 3][x & 3] >= dustKept[f]) continue;  // thinning out
                     bool rim = mask.get(x - 1, y) == CLEAR || mask.get(x + 1, y) == CLEAR ||
                                mask.get(x, y - 1) == CLEAR || mask.get(x, y + 1) == CLEAR;
                     puff.set(x, y, rim || y > 10 ? edge : core);
                 }
-            sheet.blit(puff, 160 + 16 * f, side == 0 ? 66 : 80);
+            sheet.blit(puff, 160 + 16 * f, dustY);
         }
     return ctx.save(sheet, "title.png");
 }

@@ -8,5 +8,6 @@
 bool buildGraphics(const std::string& assetsDir, const std::string& mediaDir);
 bool buildSounds(const std::string& assetsDir, const std::string& mediaDir);
 bool buildMusic(const std::string& assetsDir, const std::string& mediaDir);
-// The desktop icon of the game folder, media/icon.png (not read by the game).
+// The desktop icons, media/icon.png and media/icons/brewquake-N.png (the game reads one of them
+// for its window).
 bool buildIcon(const std::string& assetsDir, const std::string& mediaDir);
