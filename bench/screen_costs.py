@@ -2,8 +2,9 @@
 """What the real game costs a machine without a GPU, screen by screen: each game folder given is
 started under one virtual X server (Xvfb, whatever renderer the game picks there, the dummy audio
 driver), with the present counter of shim/first_present.cpp preloaded, and taken through its
-screens as a player leaves it: the logo, a key press to the title, the title's idle time-out into
-the demo (the playing state with all its media). For each screen it reads, over a fixed window of
+screens as a player leaves it: the logo, a key press (pushed into SDL's queue by the preloaded
+library) to the title, the title's idle time-out into the demo (the playing state with all its
+media). For each screen it reads, over a fixed window of
 time, the CPU time of the whole process and of its main thread (/proc/PID/task/*/schedstat, in
 nanoseconds) and the presents per second; then the peak resident memory (VmHWM) and the time from
 the exec to the first present. Every figure is the median of the runs, and the runs of several
@@ -12,8 +13,8 @@ folders alternate, so that a before/after comparison shares one machine and one 
   screen_costs.py --shim LIB [--runs N] [--dummy] FOLDER [FOLDER...]
 
 --dummy adds a run on SDL's dummy video driver (no X at all), whose presents per second over
-10 s show the frame pacing where nothing else paces presents. Exit code 0 when every run
-reached every screen, 1 otherwise, 77 when Xvfb or xdotool is missing.
+10 s of the title show the frame pacing where nothing else paces presents. Exit code 0 when every
+run reached every screen, 1 otherwise, 77 when Xvfb is missing.
 """
 import argparse
 import os
@@ -31,11 +32,12 @@ SKIP = 77
 # the title's words have landed and shaken 1.3 s after the key; the title hands over to the demo
 # about 13 s later; the demo lasts 2000 ticks (32 s).
 LOGO_WINDOW = (0.5, 2.5)
+KEY_MS = 3000               # after the preloaded library was loaded
 TITLE_AFTER_KEY = 2.0
 TITLE_SECONDS = 5.0
+DUMMY_TITLE_SECONDS = 10.0
 PLAY_AFTER_START = 1.0
 PLAY_SECONDS = 10.0
-DUMMY_WINDOW = (1.0, 11.0)
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 
 
@@ -107,7 +109,7 @@ class Run:
         env.update(LD_PRELOAD=os.path.abspath(shim), SDL_AUDIODRIVER="dummy", HOME=work,
                    XDG_DATA_HOME=os.path.join(work, "share"), XDG_CONFIG_HOME=os.path.join(work, "config"),
                    BREWQUAKE_BENCH_PRESENTS=self.presents, BREWQUAKE_BENCH_MUSIC_LOG=self.music,
-                   BREWQUAKE_BENCH_REPORT=self.report)
+                   BREWQUAKE_BENCH_REPORT=self.report, BREWQUAKE_BENCH_KEY_MS=str(KEY_MS))
         if display:
             env["DISPLAY"] = display
         else:
@@ -174,12 +176,11 @@ class Run:
             time.sleep(0.05)
         raise Failure("%s did not start within %d s" % (name, timeout))
 
-    def key(self, name):
-        subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Brewquake$",
-                        "windowfocus", "--sync", "keydown", name], env=self.env, check=True,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=20)
-        time.sleep(0.1)
-        subprocess.run(["xdotool", "keyup", name], env=self.env, check=True, timeout=20)
+    def after_key(self, seconds):
+        """Waits until `seconds` after the key press of the preloaded library."""
+        with open(self.report) as f:
+            load_ns = int(f.read().split()[0])
+        self.wait_until(load_ns + (KEY_MS / 1000 + seconds) * 1e9)
 
     def stop(self):
         if self.proc.poll() is None:
@@ -198,8 +199,7 @@ def x_run(folder, shim, display):
             first_ns, startup_ms = run.first_present()
             run.wait_until(first_ns + LOGO_WINDOW[0] * 1e9)
             figures = {"startup_ms": startup_ms, "logo": run.sample(LOGO_WINDOW[1] - LOGO_WINDOW[0])}
-            run.key("space")
-            time.sleep(TITLE_AFTER_KEY)
+            run.after_key(TITLE_AFTER_KEY)
             figures["title"] = run.sample(TITLE_SECONDS)
             run.music_started("playing.ogg", 30)
             time.sleep(PLAY_AFTER_START)
@@ -214,9 +214,9 @@ def dummy_run(folder, shim):
     with tempfile.TemporaryDirectory(prefix="brewquake-screens-") as work:
         run = Run(folder, shim, None, work)
         try:
-            first_ns, _ = run.first_present()
-            run.wait_until(first_ns + DUMMY_WINDOW[0] * 1e9)
-            return run.sample(DUMMY_WINDOW[1] - DUMMY_WINDOW[0])
+            run.first_present()
+            run.after_key(TITLE_AFTER_KEY)
+            return run.sample(DUMMY_TITLE_SECONDS)
         finally:
             run.stop()
 
@@ -232,10 +232,9 @@ def main():
     parser.add_argument("--dummy", action="store_true", help="also pace-check on the dummy video driver")
     parser.add_argument("folders", nargs="+", help="built game folders (bin/, data/, media/)")
     args = parser.parse_args()
-    for tool in ("Xvfb", "xdotool"):
-        if shutil.which(tool) is None:
-            print("screen costs: %s is missing, skipped" % tool)
-            return SKIP
+    if shutil.which("Xvfb") is None:
+        print("screen costs: Xvfb is missing, skipped")
+        return SKIP
 
     xvfb, display = start_xvfb()
     results = {folder: [] for folder in args.folders}
@@ -267,9 +266,8 @@ def main():
             folder[-28:], median([r["rss_mb"] for r in runs]), median([r["startup_ms"] for r in runs])))
         if args.dummy:
             d = dummies[folder]
-            print("%-28s dummy video driver: %.2f presents/s over %.0f s (%.1f %% of a core)" % (
-                folder[-28:], median([r["fps"] for r in d]), DUMMY_WINDOW[1] - DUMMY_WINDOW[0],
-                median([r["cpu"] for r in d])))
+            print("%-28s dummy video driver, title: %.2f presents/s over %.0f s (%.1f %% of a core)" % (
+                folder[-28:], median([r["fps"] for r in d]), DUMMY_TITLE_SECONDS, median([r["cpu"] for r in d])))
     return 0
 
 

@@ -134,6 +134,11 @@ const Uint64 FRAME_RATE_HZ = 60;
 const Uint32 FRAME_PACING_MIN_MS = 2;
 
 // ---- Platform -------------------------------------------------------------------------------
+// How long start-up waits for the child that asks which OpenGL the machine has (ms); a driver
+// that hangs longer keeps SDL's accelerated renderer, as if there were no answer.
+const Uint32 OPENGL_PROBE_TIMEOUT_MS = 3000;
+const size_t OPENGL_PROBE_CHUNK = 256;         // bytes read from the child at a time
+const size_t OPENGL_PROBE_MAX_ANSWER = 1024;   // a renderer string is a short line
 const Uint32 TITLE_SURFACE_WIDTH = 512;   // the tiled title background, twice the screen
 const Uint32 TITLE_SURFACE_HEIGHT = 384;
 const Uint8 TITLE_TILE_SIZE = 64;  // the title background's tile, also the diagonal scroll's wrap

@@ -12,6 +12,7 @@
 #include "ltexture.h"
 #include "menu.h"
 #include "movingsprite.h"
+#include "openglprobe.h"
 #include "options.h"
 #include "player.h"
 #include "smartsprite.h"
@@ -34,6 +35,24 @@ const StateLoop STATE_LOOPS[] = {
     {GAME_STATE_INSTRUCTIONS, &GameDirector::runInstructions},
     {GAME_STATE_LOGO, &GameDirector::runLogo},
 };
+
+// SDL's software renderer, drawing straight into the window's own pixels: not through a
+// texture of an OpenGL renderer, which on a machine without a GPU is the very rasteriser to
+// avoid. Nothing holds its presents; the frame pacing gives the beat.
+SDL_Renderer* createSoftwareRenderer(SDL_Window* window) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+}
+
+// A GPU keeps SDL's accelerated renderer with vertical sync. An OpenGL that rasterises on the
+// CPU draws the same picture for several times the work of the software renderer; and where
+// there is no accelerated renderer at all (the dummy driver, a console without OpenGL) the
+// software renderer is what there is.
+SDL_Renderer* createGameRenderer(SDL_Window* window, const std::string& openGl) {
+    if (isSoftwareOpenGl(openGl)) return createSoftwareRenderer(window);
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    return renderer != nullptr ? renderer : createSoftwareRenderer(window);
+}
 }  // namespace
 
 int brewquakeMain(int argc, char* argv[]) {
@@ -331,6 +350,11 @@ void GameDirector::presentFrame() {
 bool GameDirector::initSDL() {
     bool success = true;
 
+    // Asked first, in a child process of its own: it answers while SDL, the mixer and the window
+    // start here.
+    OpenGlProbe openGl;
+    openGl.start();
+
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_JOYSTICK | SDL_INIT_HAPTIC) < 0) {
         printf("SDL could not initialize!\nSDL Error: %s\n", SDL_GetError());
         printf("\n");
@@ -374,7 +398,7 @@ bool GameDirector::initSDL() {
         return false;
     }
 
-    mRenderer = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    mRenderer = createGameRenderer(mWindow, openGl.renderer(OPENGL_PROBE_TIMEOUT_MS));
     if (mRenderer == nullptr) {
         printf("Renderer could not be created!\nSDL Error: %s\n", SDL_GetError());
         success = false;

@@ -6,6 +6,9 @@
 //                                 so the game shuts down through its normal path
 //   BREWQUAKE_BENCH_MUSIC_LOG=path  appends "<ms since load> <file>" for every music track decoded,
 //                                 which shows the states the run went through
+//   BREWQUAKE_BENCH_KEY_MS=n      at the first present after n ms, a press of the space bar goes
+//                                 into SDL's event queue, its release at the first one 100 ms
+//                                 later: a player's key on any video driver, the dummy one too
 //   BREWQUAKE_BENCH_PRESENTS=path keep running and count every present in the first 8 bytes of
 //                                 path (a native 64-bit count in a shared mapping, no system call
 //                                 per present), for the screen costs run (bench/screen_costs.py)
@@ -32,6 +35,8 @@ long long nowNs() {
 long long gLoadNs = 0;
 bool gReported = false;
 bool gQuitPosted = false;
+int gKeyEventsPosted = 0;
+const long long KEY_HOLD_MS = 100;
 
 // The shared present count, or null when no count was asked for.
 volatile unsigned long long* gPresents = nullptr;
@@ -54,6 +59,25 @@ void report(long long presentNs) {
         std::fprintf(f, "%lld %lld\n", gLoadNs, presentNs);
         std::fclose(f);
     }
+}
+
+void postKey(Uint32 type) {
+    SDL_Event key{};
+    key.type = type;
+    key.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    key.key.keysym.scancode = SDL_SCANCODE_SPACE;
+    key.key.keysym.sym = SDLK_SPACE;
+    SDL_PushEvent(&key);
+}
+
+// The press, then the release, each at the first present after its time.
+void pressKeyWhenDue(long long sinceLoadMs) {
+    const char* keyMs = std::getenv("BREWQUAKE_BENCH_KEY_MS");
+    if (!keyMs || gKeyEventsPosted == 2) return;
+    const long long due = std::atoll(keyMs) + (gKeyEventsPosted == 0 ? 0 : KEY_HOLD_MS);
+    if (sinceLoadMs < due) return;
+    postKey(gKeyEventsPosted == 0 ? SDL_KEYDOWN : SDL_KEYUP);
+    gKeyEventsPosted++;
 }
 
 void logMusic(const char* filename) {
@@ -92,6 +116,7 @@ extern "C" void SDL_RenderPresent(SDL_Renderer* renderer) {
         gReported = true;
         report(t);
     }
+    pressKeyWhenDue((t - gLoadNs) / 1000000);
     if (gPresents) return;
     const char* runMs = std::getenv("BREWQUAKE_BENCH_RUN_MS");
     if (!runMs) {
