@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """What the real game costs a machine without a GPU, screen by screen: each game folder given is
 started under one virtual X server (Xvfb, whatever renderer the game picks there, the dummy audio
 driver), with the present counter of shim/first_present.cpp preloaded, and taken through its

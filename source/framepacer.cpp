@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // FramePacer: presents on a drift-free 60 Hz grid of SDL's high-resolution counter.
 #include "framepacer.h"
 

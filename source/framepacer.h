@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 60 Hz beat of the drawn frames where no display gives one: the dummy video driver, SDL's
 // software renderer, a GPU driver with vertical sync off. The director calls presented() around
 // every present of a state loop.

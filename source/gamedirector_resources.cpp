@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The resource catalogue, media loading per game state, the saved data files and the game reset.
 #include <fcntl.h>
 #include <unistd.h>

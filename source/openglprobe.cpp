@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // OpenGlProbe: a child process makes a hidden 1 x 1 OpenGL window and reads GL_RENDERER.
 #include "openglprobe.h"
 

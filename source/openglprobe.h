@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which OpenGL the machine has, asked before the game's renderer is made. On a machine without a
 // GPU driver (a virtual machine, a remote desktop, a board without a working GL stack) SDL's
 // OpenGL renderer runs on a software rasteriser such as Mesa's llvmpipe, which costs several

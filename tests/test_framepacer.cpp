@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 60 Hz beat on a counter of the test's own: presents keep to a grid of exactly 1/60 s over
 // minutes of frames, late wake-ups and slow presents do not add up, a stall starts a new grid,
 // and a display's vertical sync is never waited on top of.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The director's platform start-up, display settings, the fixed logic tick of the playing loop
 // and frame pacing. These run on the dummy video driver and need no media.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screens around play, driven through real events and the keyboard state on a fast clock:
 // where each screen leads, which music plays, and the pictures that are the behaviour.
 #include <gtest/gtest.h>

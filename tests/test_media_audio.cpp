@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built sound effects and music tracks, read back with the decoders the game itself uses.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's pictures as the media tool builds them: sizes, the regions the game draws from,
 // animation frames, the fonts' advance widths, the shared palette and repeatable builds.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which OpenGL the machine has: the renderer strings that mean a rasteriser on the CPU, and the
 // child process that asks, on the dummy video driver that has no OpenGL at all.
 #include <gtest/gtest.h>

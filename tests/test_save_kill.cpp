@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real executable asked to close (SIGTERM) and then killed outright (SIGKILL) at a random
 // moment around its saves, again and again: score.bin must always still hold the saved high
 // score, as the old file or a whole new one, never a cut or empty one.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The whole game as a player gets it: installed with `cmake --install`, moved to another folder,
 started from a third directory under a virtual X server, driven with real key presses and watched
 through screenshots of the X screen and the sound stream the game sends to SDL's disk driver.

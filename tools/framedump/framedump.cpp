@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // brewquake-framedump: every frame the game presents, as the window shows it, written as one line
 // "<frame> <state> <hash>" (FNV-1a 64 of the 768 x 576 window read back before each present).
 // The game runs its own loops on the dummy video driver with SDL's software renderer, on a clock

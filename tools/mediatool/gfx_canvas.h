@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pixel canvases in palette colours, the palette itself, the pixel-grid sources of assets/gfx and
 // PNG output. Every picture of the game is painted on a Canvas and written by writePng.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop icons: a big coffee bubble with two small ones on the title colour, in a rounded
 // square. media/icon.png (64 px) is the game folder's icon; media/icons/brewquake-N.png are the
 // sizes a desktop theme wants. Every size is drawn from the same geometry at its own resolution,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The play screen: game_bg.png (the office front with its window, the two skyline backdrops,
 // the cloud and far-city bands, the floor edge) and game_text.png (start banner, points).
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screens around play: logo.png (our studio mark), intro.png (six story panels),
 // title.png (the two title words, the background tile, the dust clouds) and menu.png.
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gfx_worker.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The media tool turns the sources in assets/ into the game's pictures, sounds and music.
 // Each builder writes its files below the given media folder (gfx/, sound/, music/) and returns
 // false after printing what went wrong. Output is byte-identical from run to run.

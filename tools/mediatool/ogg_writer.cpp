@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The music goes out as Ogg Vorbis, which the game decodes whole at load time.
 #include "ogg_writer.h"
 

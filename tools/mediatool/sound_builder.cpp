@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sound effects: every assets/sound/NAME.sfx becomes media/sound/NAME.wav.
 //
 // A .sfx file is a list of layers, each a synthesiser patch (see synth.h) started at a time and held

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The synthesiser behind every sound effect and music track of the game.
 #include "synth.h"
 
