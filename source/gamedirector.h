@@ -260,6 +260,9 @@ public:
     void renderPlayField();
     void renderBackground();
     void updateBackground();
+    // The two backdrops as renderBackground lays them, the left one over the right one with the
+    // given alpha, drawn once per alpha into mBackdrop and copied from there.
+    void renderBackdrop(Uint8 alpha);
     void renderScoreBoard();
     void renderMessages();
     void renderDebugInfo();
@@ -271,6 +274,12 @@ public:
     void writeShadowedMessage(int y, std::string text);
 
     Sprite* mGameBackdrop;
+    // A 256 x 192 render target holding both backdrops as laid for mBackdropAlpha: the blend of
+    // a whole screen of pixels is the costliest draw of play on a software renderer, and the
+    // alpha only changes every BACKGROUND_FADE_SCORE_STEP points. BACKDROP_NOT_DRAWN when its
+    // content is to be drawn anew (new play media, a lost render target).
+    SDL_Texture* mBackdrop;
+    int mBackdropAlpha;
     Sprite* mGameBackgroundFront;
     MovingSprite* mScrollFastA;
     MovingSprite* mScrollFastB;

@@ -49,6 +49,19 @@ SDL_Renderer* createSoftwareRenderer(SDL_Window* window) {
 // CPU draws the same picture for several times the work of the software renderer; and where
 // there is no accelerated renderer at all (the dummy driver, a console without OpenGL) the
 // software renderer is what there is.
+// The pixel layout of the render targets. SDL's software renderer blends into a target of the
+// window's own layout in its fast routines and copies it to the window by a plain stretch; into
+// RGBA8888 it blends pixel by pixel in its general routine, several times slower. The picture is
+// the same in either, every colour being 8 bits a channel.
+Uint32 targetFormat(SDL_Renderer* renderer, SDL_Window* window) {
+    SDL_RendererInfo info;
+    const Uint32 windowFormat = SDL_GetWindowPixelFormat(window);
+    const bool software = renderer != nullptr && SDL_GetRendererInfo(renderer, &info) == 0 &&
+                          (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    const bool eightBitsAChannel = SDL_BYTESPERPIXEL(windowFormat) == 4 && SDL_PIXELLAYOUT(windowFormat) == SDL_PACKEDLAYOUT_8888;
+    return software && eightBitsAChannel ? windowFormat : Uint32(SDL_PIXELFORMAT_RGBA8888);
+}
+
 SDL_Renderer* createGameRenderer(SDL_Window* window, const std::string& openGl) {
     if (isSoftwareOpenGl(openGl)) return createSoftwareRenderer(window);
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
@@ -122,6 +135,8 @@ GameDirector::GameDirector() {
     mBackbuffer = nullptr;
     mTitleSurface = nullptr;
     mInstructionsSurface = nullptr;
+    mBackdrop = nullptr;
+    mBackdropAlpha = BACKDROP_NOT_DRAWN;
     mGameController = nullptr;
     mGameControllerFound = false;
     mControllerHaptic = nullptr;
@@ -274,11 +289,13 @@ GameDirector::~GameDirector() {
     if (mBackbuffer) SDL_DestroyTexture(mBackbuffer);
     if (mTitleSurface) SDL_DestroyTexture(mTitleSurface);
     if (mInstructionsSurface) SDL_DestroyTexture(mInstructionsSurface);
+    if (mBackdrop) SDL_DestroyTexture(mBackdrop);
     if (mRenderer) SDL_DestroyRenderer(mRenderer);
     if (mWindow) SDL_DestroyWindow(mWindow);
     mBackbuffer = nullptr;
     mTitleSurface = nullptr;
     mInstructionsSurface = nullptr;
+    mBackdrop = nullptr;
     mRenderer = nullptr;
     mWindow = nullptr;
     SDL_Quit();
@@ -406,12 +423,16 @@ bool GameDirector::initSDL() {
             mFramePacer.setDisplayMayPace((info.flags & SDL_RENDERER_SOFTWARE) == 0);
     }
 
-    // The render targets. Without a renderer each of them fails with its own message.
-    auto createTarget = [this, &success](Uint32 w, Uint32 h, const char* name) {
-        SDL_Texture* target = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    // The render targets. Without a renderer each of them fails with its own message. Every
+    // target is opaque all over (each screen clears it first), so it is copied without blending.
+    const Uint32 format = targetFormat(mRenderer, mWindow);
+    auto createTarget = [this, &success, format](Uint32 w, Uint32 h, const char* name) {
+        SDL_Texture* target = SDL_CreateTexture(mRenderer, format, SDL_TEXTUREACCESS_TARGET, w, h);
         if (target == nullptr) {
             printf("%s could not be created!\nSDL Error: %s\n", name, SDL_GetError());
             success = false;
+        } else {
+            SDL_SetTextureBlendMode(target, SDL_BLENDMODE_NONE);
         }
         return target;
     };

@@ -82,7 +82,13 @@ TEST_F(PlatformTest, InitSdlReportsTheMissingJoystickAndOpensTheWindow) {
         Uint32 format = 0;
         int access = 0, tw = 0, th = 0;
         SDL_QueryTexture(t.texture, &format, &access, &tw, &th);
-        EXPECT_EQ(format, Uint32(SDL_PIXELFORMAT_RGBA8888));
+        // The software renderer's targets take the window's own layout of 8 bits a channel, in
+        // which it blends fast; they are opaque, and copied without blending.
+        EXPECT_EQ(format, SDL_GetWindowPixelFormat(director->mWindow));
+        EXPECT_EQ(SDL_PIXELLAYOUT(format), SDL_PACKEDLAYOUT_8888);
+        SDL_BlendMode targetBlend;
+        SDL_GetTextureBlendMode(t.texture, &targetBlend);
+        EXPECT_EQ(targetBlend, SDL_BLENDMODE_NONE);
         EXPECT_EQ(access, SDL_TEXTUREACCESS_TARGET);
         EXPECT_EQ(tw, t.w);
         EXPECT_EQ(th, t.h);
