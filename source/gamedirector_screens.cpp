@@ -50,8 +50,13 @@ void clearToTitleColor(SDL_Renderer* renderer) {
     clearTo(renderer, TITLE_COLOR_R, TITLE_COLOR_G, TITLE_COLOR_B);
 }
 
+// A mapped pad's D-pad may be a hat of its joystick: its presses come as controller buttons only.
 bool isSkipPress(const SDL_Event& e) {
-    return e.type == SDL_KEYDOWN || e.type == SDL_JOYBUTTONDOWN;
+    return e.type == SDL_KEYDOWN || e.type == SDL_JOYBUTTONDOWN || e.type == SDL_CONTROLLERBUTTONDOWN;
+}
+
+bool isRelease(const SDL_Event& e) {
+    return e.type == SDL_KEYUP || e.type == SDL_JOYBUTTONUP || e.type == SDL_CONTROLLERBUTTONUP;
 }
 
 // The intro's story. On every tick the steps are tried in this order, so several may run on one
@@ -326,7 +331,7 @@ void GameDirector::runTitle() {
         if (mTitleSection == TITLE_SECTION_MENU && mTitleCounter != 0) {
             while (nextEvent()) {
                 // Releases only: a key held from the screen before does not open the menu.
-                if (mEventHandler->type == SDL_KEYUP || mEventHandler->type == SDL_JOYBUTTONUP) {
+                if (isRelease(*mEventHandler)) {
                     mTitleMenuVisible = true;
                     mTitleCounter = TITLE_TIMER;
                 }
