@@ -72,7 +72,8 @@ bench: deps
 	bash bench/peak_memory.sh $(BENCH_BUILD)
 
 # The attract demo: the autopilot plays 2000 ticks with the rules as built, checks them by replay and
-# writes data/demo.bin. Put the numbers it prints into tests/test_demo.cpp, then commit both.
+# writes data/demo.bin. Put the numbers it prints into tests/test_demo.cpp, then commit both, with the
+# unit test of the behaviour that changed play (HACKING.md).
 demo: build
 	SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy \
 		$(BUILD)/tools/demo/brewquake-autopilot $(BUILD)/game data/demo.bin
