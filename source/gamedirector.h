@@ -4,7 +4,7 @@
 //
 // Its member definitions are split by concern:
 //   gamedirector_main.cpp       start-up, shut-down, the platform and the playing loop
-//   gamedirector_devices.cpp    the display check, controllers, focus and the audio device
+//   gamedirector_devices.cpp    the display check, controllers, focus, the audio device, the cursor
 //   gamedirector_resources.cpp  the resource catalogue, media loading, data files and the game reset
 //   gamedirector_rules.cpp      pools, collisions, items, difficulty, death and input
 //   gamedirector_playfield.cpp  the play-field tick and how the play screen is drawn
@@ -62,7 +62,7 @@ public:
     void runGameFrame();
     bool initSDL();
     void changeFullScreenMode();
-    // Applies mFullScreenMode then mWindowSize to the window.
+    // Applies mFullScreenMode then mWindowSize to the window, and shows or hides the cursor.
     void applyDisplaySettings();
     // Presents the window; where no display paces presents, keeps them to a 60 Hz beat.
     void presentFrame();
@@ -105,10 +105,13 @@ public:
     // Opens a new audio device when the mixer has lost its own; at each state change and when
     // the platform announces a device.
     void reopenAudioDevice();
+    // Hidden in the fullscreen modes, shown in a window; with every change of mode.
+    void showCursorForDisplayMode();
 
     // ---- Resource catalogue, data files and reset (gamedirector_resources.cpp) ----------------
     struct resourceBinFile {
-        std::string file;
+        std::string file;            // read, created when missing, and saved
+        std::string gameFolderCopy;  // only read when `file` cannot be; empty unless saves go elsewhere
     };
     struct resourceMusic {
         std::string file;
@@ -126,6 +129,8 @@ public:
     void setExecutablePath(std::string path);
     void setFileList();
     bool checkFileList();
+    // The media/ folder of the file list, as the system resolves it, for messages.
+    std::string mediaFolder();
     bool loadTextureFromFile(LTexture* texture, std::string path, SDL_Renderer* renderer);
     bool loadMedia(Uint8 status);
     bool unLoadMedia(Uint8 status);
@@ -347,7 +352,10 @@ public:
     void runInstructions();
     void runPausedGame();
     void runGameOverScreen();
-    // Copies the back buffer onto the window, over black letterbox bars, and presents it.
+    // Copies the back buffer onto the window, over black letterbox bars; the window stays the
+    // render target.
+    void copyBackbufferToWindow();
+    // The same, then presents the window.
     void presentBackbuffer();
     // The one-line notice at the bottom of the title screen.
     std::string getTitleNotice();

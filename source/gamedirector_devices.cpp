@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The devices around play: the display check, game controllers and their hot-plug, window focus,
-// and the audio device coming and going.
+// the audio device coming and going, and the mouse cursor of the display modes.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -127,4 +127,9 @@ void GameDirector::handleDeviceEvent(const SDL_Event& event) {
 
 void GameDirector::reopenAudioDevice() {
     if (VA_ReopenDevice()) printf("Audio device opened\n");
+}
+
+void GameDirector::showCursorForDisplayMode() {
+    // Over a fullscreen picture the pointer only hides part of it.
+    SDL_ShowCursor(mFullScreenMode == 0 ? SDL_ENABLE : SDL_DISABLE);
 }

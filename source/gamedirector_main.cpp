@@ -348,8 +348,7 @@ void GameDirector::runGameFrame() {
     SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
     SDL_RenderClear(mRenderer);
     renderPlayField();
-    SDL_SetRenderTarget(mRenderer, nullptr);
-    SDL_RenderCopy(mRenderer, mBackbuffer, nullptr, nullptr);
+    copyBackbufferToWindow();
     if (mGameStatus == GAME_STATE_PLAYING) presentFrame();
 }
 
@@ -461,4 +460,5 @@ void GameDirector::changeFullScreenMode() {
 void GameDirector::applyDisplaySettings() {
     SDL_SetWindowFullscreen(mWindow, mFullScreenMode);
     SDL_SetWindowSize(mWindow, SCREEN_WIDTH * mWindowSize, SCREEN_HEIGHT * mWindowSize);
+    showCursorForDisplayMode();
 }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <string>
 
 #include "balloon.h"
 #include "bullet.h"
@@ -47,6 +49,24 @@ protected:
             for (int x = left; x < right; x++) n += a.at(x, y) == b.at(x, y) ? 0 : 1;
         }
         return n;
+    }
+
+    // A reference drawing of a text straight from the font sheet, without the game's writer: each
+    // character's cell copied one cell after the other, as the fixed fonts lay text out.
+    void sheetText(Uint8 font, int x, int y, const std::string& text) {
+        LTexture* sheet = game().mTexture[font].texture;
+        for (size_t i = 0; i < text.size(); i++) {
+            const int cell = static_cast<Uint8>(text[i]) - TEXT_FIRST_CHAR;
+            SDL_Rect clip = {cell % TEXT_SHEET_COLUMNS * BLOCK, cell / TEXT_SHEET_COLUMNS * BLOCK, BLOCK, BLOCK};
+            sheet->render(game().mRenderer, x + static_cast<int>(i) * BLOCK, y, &clip);
+        }
+    }
+    // A play message as a player reads it: white, centred on the screen, over a black copy one
+    // pixel right and below.
+    void sheetMessage(int y, const std::string& text) {
+        const int left = static_cast<int>(SCREEN_CENTER_X) - static_cast<int>(text.size()) * BLOCK / 2;
+        sheetText(TEXTURE_FONT_BLACK, left + MESSAGE_SHADOW_OFFSET, y + MESSAGE_SHADOW_OFFSET, text);
+        sheetText(TEXTURE_FONT_WHITE, left, y, text);
     }
 };
 
@@ -175,6 +195,63 @@ TEST_F(PlayFieldTest, GroundStripSwitchesEvery20Ticks) {
     }
 }
 
+TEST_F(PlayFieldTest, ScoreBoardShowsTheScoreTheMultiplierAndTheHighScore) {
+    SKIP_WITHOUT_ART();
+    struct Case {
+        const char* name;
+        std::function<void()> play;
+        std::string score, multiplier, hiScore;
+    } cases[] = {
+        {"a new game", [&] { game().setHiScore(DEFAULT_HISCORE); }, "000000", "1.0", "010000"},
+        {"a shot past the high score",
+         [&] {
+             game().setHiScore(300);
+             game().resetBalloons();
+             shootAt(placeBalloon(BALLOON_4, 100.0f, 40));
+             tick();
+         },
+         "000440", "1.1", "000440"},
+        {"more than six digits",
+         [&] {
+             game().setHiScore(2000000);
+             game().mPlayer->setScore(1234567);
+             game().setScore(1234567);
+             game().mPlayer->setScoreMultiplier(5.0999975f);
+         },
+         "1234567", "5.0", "2000000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game().init(true);
+        game().mPlayFieldDrawOnly = false;
+        c.play();
+        const Screen board = draw();
+
+        // Below the field there is only the background and the board.
+        struct Line {
+            int x, y;
+            std::string text;
+        } lines[] = {
+            {SCORE_WORD_X, SCORE_WORD_Y, "SCORE"},          {SCORE_NUMBER_X, SCORE_NUMBER_Y, c.score},
+            {MULTIPLIER_WORD_X, MULTIPLIER_WORD_Y, "MULT"}, {MULTIPLIER_NUMBER_X, MULTIPLIER_NUMBER_Y, c.multiplier},
+            {HISCORE_WORD_X, HISCORE_WORD_Y, "HI-SCORE"},   {HISCORE_NUMBER_X, HISCORE_NUMBER_Y, c.hiScore},
+        };
+        rewindBands();
+        const Screen background = drawn([&] { game().renderBackground(); });
+        rewindBands();
+        const Screen reference = drawn([&] {
+            game().renderBackground();
+            for (const Line& l : lines) sheetText(TEXTURE_FONT_WHITE, l.x, l.y, l.text);
+        });
+        for (const Line& l : lines) {
+            const int right = l.x + static_cast<int>(l.text.size()) * BLOCK;
+            ASSERT_GT(differences(reference, background, l.y, l.y + BLOCK, l.x, right), 0) << l.text << " has no ink";
+            EXPECT_EQ(differences(board, reference, l.y, l.y + BLOCK, l.x, right), 0) << "where " << l.text << " belongs";
+        }
+        EXPECT_EQ(differences(board, reference, PLAY_AREA_BOTTOM, SCREEN_HEIGHT), 0);
+    }
+}
+
 TEST_F(PlayFieldTest, MultiplierIsCutToThreeCharacters) {
     SKIP_WITHOUT_ART();
     const int top = MULTIPLIER_NUMBER_Y;
@@ -215,6 +292,63 @@ TEST_F(PlayFieldTest, MessagesHaveAShadowOnePixelRightAndBelow) {
     EXPECT_TRUE(dark(message.at(bestX + 1, bestY + 1))) << message.at(bestX + 1, bestY + 1);
     // The white text is drawn over its own shadow.
     EXPECT_TRUE(whiteOverShadow);
+}
+
+TEST_F(PlayFieldTest, PlayMessagesSayWhatIsGoingOn) {
+    SKIP_WITHOUT_ART();
+    struct Case {
+        const char* name;
+        std::function<void(bool shown)> show;
+        int y;
+        std::string text;
+    } cases[] = {
+        {"stage",
+         [&](bool shown) {
+             game().mGame.stage = 3;
+             game().mStageCounter = shown ? 100 : 0;
+         },
+         static_cast<int>(game().mStagePath[99]), "STAGE 3"},
+        {"two-digit stage",
+         [&](bool shown) {
+             game().mGame.stage = 12;
+             game().mStageCounter = shown ? 100 : 0;
+         },
+         static_cast<int>(game().mStagePath[99]), "STAGE 12"},
+        {"time stop",
+         [&](bool shown) {
+             game().mTimeStopped = shown;
+             game().mTimeStoppedTimer = 257;
+         },
+         MESSAGE_Y, "Time Stopped: 25"},
+        {"time stop running out",
+         [&](bool shown) {
+             game().mTimeStopped = shown;
+             game().mTimeStoppedTimer = 7;
+         },
+         MESSAGE_Y, "Time Stopped: 0"},
+        {"demo",
+         [&](bool shown) {
+             game().mDemo.enabled = true;
+             game().mDemo.counter = shown ? 15 : 14;
+         },
+         MESSAGE_Y, "D E M O"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game().init(true);
+        game().mPlayFieldDrawOnly = false;
+        c.show(true);
+        const Screen shown = draw();
+        c.show(false);
+        const Screen plain = draw();
+        rewindBands();
+        const Screen reference = drawn([&] {
+            game().renderPlayField();
+            sheetMessage(c.y, c.text);
+        });
+        ASSERT_GT(differences(reference, plain, 0, SCREEN_HEIGHT), 0) << "the reference has no ink";
+        EXPECT_EQ(differences(shown, reference, 0, SCREEN_HEIGHT), 0) << c.text;
+    }
 }
 
 TEST_F(PlayFieldTest, StageMessageFollowsItsPathAsTheCounterRunsDown) {

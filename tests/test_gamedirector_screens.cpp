@@ -3,8 +3,10 @@
 // where each screen leads, which music plays, and the pictures that are the behaviour.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "gameclock.h"
@@ -291,12 +293,14 @@ TEST_F(Screens, IntroKeepsMusicThatIsAlreadyPlaying) {
 // ---- Title and options ----------------------------------------------------------------------
 
 // Runs the title; once its menu part is reached a key release shows the menu and the keys are tapped.
+// `watch`, when given, looks on at every read of the clock.
 class Title : public Screens {
 protected:
-    void runWithKeys(std::vector<SDL_Scancode> keys) {
+    void runWithKeys(std::vector<SDL_Scancode> keys, std::function<void()> watch = nullptr) {
         taps.set(keys);
         bool released = false;
-        gHook = [this, released]() mutable {
+        gHook = [this, released, watch]() mutable {
+            if (watch) watch();
             if (d().mTitleSection != TITLE_SECTION_MENU) return;
             if (!released) {
                 pushEvent(SDL_KEYUP);
@@ -431,6 +435,35 @@ TEST_F(Title, OkAppliesTheChosenWindowSize) {
     EXPECT_EQ(SDL_RenderGetIntegerScale(d().mRenderer), SDL_TRUE);
 }
 
+TEST_F(Title, WindowSizeItemCyclesThroughEverySizeAndBack) {
+    d().mFullScreenMode = 0;
+    d().mWindowSize = WINDOW_SIZE_MIN;
+    // Every step the window-size item takes, with the caption it shows.
+    std::vector<std::pair<int, std::string>> steps;
+    Uint8 last = d().mWindowSize;
+    auto watch = [&] {
+        if (d().mWindowSize == last) return;
+        last = d().mWindowSize;
+        steps.push_back({last, d().mMenuOptions->mItem[1].label});
+    };
+    // OPTIONS; the window-size item five times; [OK]; then QUIT from the title menu.
+    runWithKeys({SDL_SCANCODE_DOWN, SDL_SCANCODE_RETURN, SDL_SCANCODE_DOWN, SDL_SCANCODE_RETURN, SDL_SCANCODE_RETURN,
+                 SDL_SCANCODE_RETURN, SDL_SCANCODE_RETURN, SDL_SCANCODE_RETURN, SDL_SCANCODE_DOWN, SDL_SCANCODE_RETURN,
+                 SDL_SCANCODE_ESCAPE},
+                watch);
+    EXPECT_EQ(d().getGameStatus(), GAME_STATE_QUIT);
+    const std::vector<std::pair<int, std::string>> expected = {{2, "WINDOWS SIZE 2"},
+                                                               {3, "WINDOWS SIZE 3"},
+                                                               {4, "WINDOWS SIZE 4"},
+                                                               {1, "WINDOWS SIZE 1"},
+                                                               {2, "WINDOWS SIZE 2"}};
+    EXPECT_EQ(steps, expected);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(d().mWindow, &w, &h);
+    EXPECT_EQ(w, 2 * SCREEN_WIDTH);
+    EXPECT_EQ(h, 2 * SCREEN_HEIGHT);
+}
+
 // A window that is no whole multiple of the screen, as a fullscreen display may be: the picture
 // is scaled by a whole number and the bars around it are black, not left-over frames.
 TEST_F(Screens, LetterboxBarsAreBlack) {
@@ -461,6 +494,73 @@ TEST_F(Screens, LetterboxBarsAreBlack) {
     EXPECT_EQ(windowPixel(783, 587), (Rgba{255, 255, 255, 255}));
     EXPECT_EQ(windowPixel(784, 588), (Rgba{0, 0, 0, 255}));
     SDL_RenderSetLogicalSize(d().mRenderer, SCREEN_WIDTH, SCREEN_HEIGHT);
+}
+
+// Every screen, in a window that is no whole multiple of the screen as the fullscreen modes
+// are: the letterbox bars stay black at every moment, whatever colour the screen clears to
+// (the title colour, the white of the crash, the fades).
+TEST_F(Screens, LetterboxBarsStayBlackOnEveryScreen) {
+    SDL_SetWindowSize(d().mWindow, 300, 220);  // the screen once, bars of 22 and 14 pixels
+    SDL_PumpEvents();
+    SDL_Surface* surface = SDL_GetWindowSurface(d().mWindow);
+    ASSERT_NE(surface, nullptr) << SDL_GetError();
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+
+    // The software renderer draws straight into the window's surface: read at every clock read.
+    std::string where;
+    std::set<std::string> coloured;
+    auto bar = [&](int x, int y) {
+        SDL_Surface* now = SDL_GetWindowSurface(d().mWindow);
+        Uint32 value = 0;
+        memcpy(&value, static_cast<const Uint8*>(now->pixels) + y * now->pitch + x * now->format->BytesPerPixel,
+               now->format->BytesPerPixel);
+        return value & ~now->format->Amask;
+    };
+    auto watchBars = [&] {
+        if (bar(10, 110) != 0 || bar(150, 5) != 0 || bar(289, 214) != 0) coloured.insert(where);
+    };
+
+    // The attract cycle from the logo to the title after the instructions.
+    gHook = watchBars;
+    for (Uint8 state : {GAME_STATE_LOGO, GAME_STATE_INTRO, GAME_STATE_TITLE, GAME_STATE_PLAYING,
+                        GAME_STATE_INSTRUCTIONS}) {
+        ASSERT_EQ(d().getGameStatus(), state);
+        where = "state " + std::to_string(state);
+        d().loadMedia(state);
+        switch (state) {
+            case GAME_STATE_LOGO: d().runLogo(); break;
+            case GAME_STATE_INTRO: d().runIntro(); break;
+            case GAME_STATE_TITLE: d().runTitle(); break;
+            case GAME_STATE_PLAYING:
+                d().mDemo.counter = TOTAL_DEMO_DATA - 100;
+                d().runGame();
+                break;
+            default: d().runInstructions(); break;
+        }
+        d().unLoadMedia(state);
+    }
+    EXPECT_EQ(d().getGameStatus(), GAME_STATE_TITLE);
+
+    where = "the game-over screen";
+    taps.set({SDL_SCANCODE_RETURN});
+    gHook = [&] {
+        taps.step();
+        watchBars();
+    };
+    run(GAME_STATE_GAME_OVER_SCREEN, &GameDirector::runGameOverScreen);
+
+    where = "the pause screen";
+    d().setGameStatus(GAME_STATE_PLAYING);
+    d().loadMedia(GAME_STATE_PLAYING);
+    d().mGamePaused = true;
+    taps.set({SDL_SCANCODE_ESCAPE});
+    d().runPausedGame();
+
+    where = "the fade to colour";
+    d().renderFade(FADE_TO_COLOR);
+    d().unLoadMedia(GAME_STATE_PLAYING);
+    gHook = nullptr;
+    EXPECT_TRUE(coloured.empty()) << "coloured bars in " << ::testing::PrintToString(coloured);
 }
 
 TEST_F(Screens, OptionsCaptionsFollowTheSettings) {

@@ -40,8 +40,10 @@ const double FADE_SECONDS = 0.0005;
 const double FADE_MAX_LEVEL = 0.25;
 
 // Music: loud enough to carry the game, never silent for long, and of the lengths the screens need.
-const double MUSIC_PEAK_MIN = 0.4;
-const double MUSIC_PEAK_MAX = 0.98;
+// The mixer copies music at full level and adds effects at half, so the music peaks well below
+// full scale: the effects sit above it and one of them at its peak never clips with it.
+const double MUSIC_PEAK_MIN = 0.3;
+const double MUSIC_PEAK_MAX = 0.5;
 const double MUSIC_WINDOW_SECONDS = 2.5;
 const double MUSIC_WINDOW_MIN_RMS = 0.01;
 
@@ -119,7 +121,7 @@ const int BEATS_PER_BAR = 4;
 const Track TRACKS[] = {
     {"intro.ogg", false, 60.0, 70.0, 96},  // the intro's story lasts about 65 s
     {"title.ogg", true, 30.0, 90.0, 128},
-    {"playing.ogg", true, 30.0, 90.0, 150},
+    {"playing.ogg", true, 90.0, 120.0, 150},  // a game lasts many loops of it
 };
 
 class MediaAudio : public ::testing::Test {
@@ -255,6 +257,30 @@ TEST_F(MediaAudio, TracksPlayThroughoutWithoutFallingSilent) {
         for (size_t at = 0; at <= last; at += window / 2)
             EXPECT_GE(rmsOf(pcm, at, window), MUSIC_WINDOW_MIN_RMS) << "at " << double(at) / AUDIO_RATE << " s";
     }
+}
+
+// The play theme comes round many times in a game; its breakdown must be heard as one: a stretch
+// of several seconds clearly below the rest of the track, after which the music comes back.
+TEST_F(MediaAudio, ThePlayThemeBreaksDownAndComesBack) {
+    const double WINDOW_SECONDS = 2.0;
+    const size_t BREAKDOWN_WINDOWS = 4;    // at least 8 s...
+    const double BREAKDOWN_BELOW_DB = 5.0;  // ...this far below the track's median window
+    const Pcm& pcm = sTracks["playing.ogg"];
+    const size_t window = static_cast<size_t>(WINDOW_SECONDS * AUDIO_RATE);
+    ASSERT_GT(pcm.frames(), 8 * window);
+    std::vector<double> levels;
+    for (size_t at = 0; at + window <= pcm.frames(); at += window) levels.push_back(20 * std::log10(rmsOf(pcm, at, window)));
+    std::vector<double> sorted = levels;
+    std::sort(sorted.begin(), sorted.end());
+    double median = sorted[sorted.size() / 2];
+    size_t run = 0, longest = 0, longestEnd = 0;
+    for (size_t i = 0; i < levels.size(); ++i) {
+        run = levels[i] <= median - BREAKDOWN_BELOW_DB ? run + 1 : 0;
+        if (run > longest) longest = run, longestEnd = i;
+    }
+    EXPECT_GE(longest, BREAKDOWN_WINDOWS) << "no quiet stretch of " << BREAKDOWN_WINDOWS * WINDOW_SECONDS << " s";
+    ASSERT_LT(longestEnd + 2, levels.size()) << "the breakdown runs into the end of the track";
+    EXPECT_GT(levels[longestEnd + 2], median - BREAKDOWN_BELOW_DB / 2) << "the music does not come back after it";
 }
 
 TEST_F(MediaAudio, TheIntroEndsInSilence) {

@@ -226,6 +226,44 @@ TEST_F(MediaGfx, DustCloudsThinOutToAFewSpecks) {
     }
 }
 
+// A colour of assets/palette.txt by its name, as 0xRRGGBB.
+std::uint32_t paletteColour(const std::string& name) {
+    std::ifstream in(std::string(BREWQUAKE_SOURCE_DIR) + "/assets/palette.txt");
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string key, colourName;
+        int r, g, b;
+        if (line.empty() || line[0] == '#' || !(words >> key >> colourName >> r >> g >> b)) continue;
+        if (colourName == name) return (std::uint32_t)r << 16 | g << 8 | b;
+    }
+    ADD_FAILURE() << "no colour " << name << " in the palette";
+    return 0;
+}
+
+// The extra hit is a coffee cup on the head: in the rows above the forehead the frames show the
+// cup's browns, and no more white than the wisp of steam (a white cup there reads as a chef's hat).
+TEST_F(MediaGfx, TheExtraHitCupIsABrownCup) {
+    const int ROWS_ABOVE_FOREHEAD = 6;
+    const int LEAST_BROWN = 8, MOST_WHITE = 2;
+    const std::set<std::uint32_t> browns = {paletteColour("latte"), paletteColour("caramel"), paletteColour("coffee")};
+    const std::uint32_t white = paletteColour("foam");
+    const Sheet& body = sheet("player_body");
+    for (int row = 6; row < 12; ++row)
+        for (int f = 0; f < 4; ++f) {
+            int brown = 0, whites = 0;
+            for (int y = 0; y < ROWS_ABOVE_FOREHEAD; ++y)
+                for (int x = 0; x < 24; ++x) {
+                    const std::uint8_t* p = body.at(24 * f + x, 24 * row + y);
+                    std::uint32_t rgb = (std::uint32_t)p[0] << 16 | p[1] << 8 | p[2];
+                    brown += browns.count(rgb) > 0;
+                    whites += rgb == white;
+                }
+            EXPECT_GE(brown, LEAST_BROWN) << "body row " << row << " frame " << f;
+            EXPECT_LE(whites, MOST_WHITE) << "body row " << row << " frame " << f;
+        }
+}
+
 TEST_F(MediaGfx, PlayBackgroundLayersShowThroughEachOther) {
     const Sheet& bg = sheet("game_bg");
     // The backdrops are the bottom layer, copied without blending: fully painted.
