@@ -135,12 +135,18 @@ const double STAGE_PATH_OFFSET = 8.0;
 // ---- Frame loop -----------------------------------------------------------------------------
 const Uint8 TICKS_SPEED = 15;  // milliseconds of one logic tick
 
-// A present that returns within FRAME_PACING_MIN_MS (ms) was not held by any display; the loop
-// then waits out the rest of a 60 Hz frame of FRAME_PACING_FRAME_MS since the previous present.
+// Drawn frames per second where no display paces the presents (FramePacer).
+const Uint64 FRAME_RATE_HZ = 60;
+// A present of an accelerated renderer that takes FRAME_PACING_MIN_MS (ms) or more was held by
+// the display's vertical sync, which then gives the beat.
 const Uint32 FRAME_PACING_MIN_MS = 2;
-const Uint32 FRAME_PACING_FRAME_MS = 16;
 
 // ---- Platform -------------------------------------------------------------------------------
+// How long start-up waits for the child that asks which OpenGL the machine has (ms); a driver
+// that hangs longer keeps SDL's accelerated renderer, as if there were no answer.
+const Uint32 OPENGL_PROBE_TIMEOUT_MS = 3000;
+const size_t OPENGL_PROBE_CHUNK = 256;         // bytes read from the child at a time
+const size_t OPENGL_PROBE_MAX_ANSWER = 1024;   // a renderer string is a short line
 const Uint32 TITLE_SURFACE_WIDTH = 512;   // the tiled title background, twice the screen
 const Uint32 TITLE_SURFACE_HEIGHT = 384;
 const Uint8 TITLE_TILE_SIZE = 64;  // the title background's tile, also the diagonal scroll's wrap
@@ -511,6 +517,7 @@ const Uint8 MULTIPLIER_TEXT_LENGTH = 3;
 // The play background: the left backdrop fades out by one alpha step per this many points.
 const Uint32 BACKGROUND_FADE_SCORE_STEP = 392;
 const SDL_Rect BACKDROP_BACK_CLIP = {256, 192, 256, 192};
+const int BACKDROP_NOT_DRAWN = -1;  // mBackdropAlpha: no alpha, the cached backdrop is stale
 const SDL_Rect BACKDROP_FRONT_CLIP = {0, 192, 256, 192};
 // The ground strip has two pictures one above the other, switching every few ticks.
 const int GROUND_STRIP_CLIP_X = 256;

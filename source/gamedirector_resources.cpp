@@ -329,6 +329,7 @@ bool GameDirector::loadMedia(Uint8 status) {
         loadTextureFromFile(mTexture[t].texture, mTexture[t].file, mRenderer);
         // The title background is painted once per visit, between the texture and the sound.
         if (status == GAME_STATE_TITLE && t == TEXTURE_TITLE) buildTitleBackground();
+        if (t == TEXTURE_GAME_BG) mBackdropAlpha = BACKDROP_NOT_DRAWN;
     }
     for (Uint8 s : media->sounds) mSound[s].sound = VA_LoadSound(mSound[s].file.c_str());
     for (Uint8 m : media->music) mMusic[m].music = VA_LoadMusic(mMusic[m].file.c_str());

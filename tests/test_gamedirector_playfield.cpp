@@ -148,6 +148,27 @@ TEST_F(PlayFieldTest, LeftBackdropFadesOutAsTheScoreGrows) {
     EXPECT_GT(blended, 100);
 }
 
+TEST_F(PlayFieldTest, TheKeptBackdropFollowsTheScoreBothWaysAndANewLoad) {
+    SKIP_WITHOUT_ART();
+    // Each drawing against one whose backdrop is laid anew: the kept one may never show the
+    // alpha of an earlier frame, whichever way the score goes, nor outlive the play media.
+    const Uint32 scores[] = {0, 392 * 100, 392 * 100 + 391, 0, 392 * 255, 392 * 100};
+    for (Uint32 score : scores) {
+        SCOPED_TRACE(score);
+        game().setScore(score);
+        const Screen kept = draw();
+        game().mBackdropAlpha = BACKDROP_NOT_DRAWN;
+        EXPECT_EQ(differences(kept, draw(), 0, SCREEN_HEIGHT), 0);
+    }
+    const Screen before = draw();
+    captureStdout([&] {
+        game().unLoadMedia(GAME_STATE_PLAYING);
+        game().loadMedia(GAME_STATE_PLAYING);
+    });
+    EXPECT_EQ(game().mBackdropAlpha, BACKDROP_NOT_DRAWN);
+    EXPECT_EQ(differences(before, draw(), 0, SCREEN_HEIGHT), 0);
+}
+
 TEST_F(PlayFieldTest, BandsWrapOnlyOnceFullyOffScreen) {
     struct Case {
         float before;

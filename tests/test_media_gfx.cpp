@@ -266,7 +266,7 @@ TEST_F(MediaGfx, TheExtraHitCupIsABrownCup) {
 
 TEST_F(MediaGfx, PlayBackgroundLayersShowThroughEachOther) {
     const Sheet& bg = sheet("game_bg");
-    // The backdrops are the bottom layer: fully painted.
+    // The backdrops are the bottom layer, copied without blending: fully painted.
     EXPECT_EQ(bg.visible({0, 192, 256, 192}), 256 * 192);
     EXPECT_EQ(bg.visible({256, 192, 256, 192}), 256 * 192);
     EXPECT_FALSE(bg.same({0, 192, 256, 192}, {256, 192, 256, 192})) << "morning and dusk backdrops are equal";
