@@ -115,6 +115,10 @@ const Uint8 TOTAL_TEXTURE = 15;
 // ---- Saved data files -----------------------------------------------------------------------
 const Uint8 TOTAL_SCORE_DATA = 3;
 const Uint16 TOTAL_DEMO_DATA = 2000;
+// The player's own folder for saves, below SDL's per-user data folder, when the game folder's
+// data/ cannot take them; and the permissions of a data/ the game makes itself.
+const char* const USER_SAVE_FOLDER_NAME = "brewquake";
+const unsigned SAVE_FOLDER_MODE = 0755;
 
 // ---- Game reset -----------------------------------------------------------------------------
 // The reset's tables take pi as 3.14, not its exact value: play and the title motion depend on it.

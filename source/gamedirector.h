@@ -108,7 +108,8 @@ public:
 
     // ---- Resource catalogue, data files and reset (gamedirector_resources.cpp) ----------------
     struct resourceBinFile {
-        std::string file;
+        std::string file;            // read, created when missing, and saved
+        std::string gameFolderCopy;  // only read when `file` cannot be; empty unless saves go elsewhere
     };
     struct resourceMusic {
         std::string file;
@@ -126,6 +127,8 @@ public:
     void setExecutablePath(std::string path);
     void setFileList();
     bool checkFileList();
+    // The media/ folder of the file list, as the system resolves it, for messages.
+    std::string mediaFolder();
     bool loadTextureFromFile(LTexture* texture, std::string path, SDL_Renderer* renderer);
     bool loadMedia(Uint8 status);
     bool unLoadMedia(Uint8 status);
