@@ -152,70 +152,51 @@ static mode_t mode_argument(int flags, va_list args) {
 
 /* ---- Opening ------------------------------------------------------------------------------- */
 
-int open(const char* path, int flags, ...) {
-    va_list args;
-    va_start(args, flags);
-    const mode_t mode = mode_argument(flags, args);
-    va_end(args);
-    REAL(open_fn, open);
-    const int fd = real_open(path, flags, mode);
-    if (fd >= 0) log_open(AT_FDCWD, path, writes(flags));
-    return fd;
-}
+/* open64 and openat64 are the same calls under their large-file names; the mode argument is read
+ * only when the flags say there is one. */
+#define OPEN_WRAPPER(name)                                      \
+    int name(const char* path, int flags, ...) {                \
+        va_list args;                                           \
+        va_start(args, flags);                                  \
+        const mode_t mode = mode_argument(flags, args);         \
+        va_end(args);                                           \
+        REAL(open_fn, name);                                    \
+        const int fd = real_##name(path, flags, mode);          \
+        if (fd >= 0) log_open(AT_FDCWD, path, writes(flags));   \
+        return fd;                                              \
+    }
+#define OPENAT_WRAPPER(name)                                    \
+    int name(int dirfd, const char* path, int flags, ...) {     \
+        va_list args;                                           \
+        va_start(args, flags);                                  \
+        const mode_t mode = mode_argument(flags, args);         \
+        va_end(args);                                           \
+        REAL(openat_fn, name);                                  \
+        const int fd = real_##name(dirfd, path, flags, mode);   \
+        if (fd >= 0) log_open(dirfd, path, writes(flags));      \
+        return fd;                                              \
+    }
+#define FOPEN_WRAPPER(name)                                                                \
+    FILE* name(const char* path, const char* mode) {                                       \
+        REAL(fopen_fn, name);                                                              \
+        FILE* file = real_##name(path, mode);                                              \
+        if (file != NULL) log_open(AT_FDCWD, path, strpbrk(mode, "wa+") != NULL);          \
+        return file;                                                                       \
+    }
 
-int open64(const char* path, int flags, ...) {
-    va_list args;
-    va_start(args, flags);
-    const mode_t mode = mode_argument(flags, args);
-    va_end(args);
-    REAL(open_fn, open64);
-    const int fd = real_open64(path, flags, mode);
-    if (fd >= 0) log_open(AT_FDCWD, path, writes(flags));
-    return fd;
-}
-
-int openat(int dirfd, const char* path, int flags, ...) {
-    va_list args;
-    va_start(args, flags);
-    const mode_t mode = mode_argument(flags, args);
-    va_end(args);
-    REAL(openat_fn, openat);
-    const int fd = real_openat(dirfd, path, flags, mode);
-    if (fd >= 0) log_open(dirfd, path, writes(flags));
-    return fd;
-}
-
-int openat64(int dirfd, const char* path, int flags, ...) {
-    va_list args;
-    va_start(args, flags);
-    const mode_t mode = mode_argument(flags, args);
-    va_end(args);
-    REAL(openat_fn, openat64);
-    const int fd = real_openat64(dirfd, path, flags, mode);
-    if (fd >= 0) log_open(dirfd, path, writes(flags));
-    return fd;
-}
-
-FILE* fopen(const char* path, const char* mode) {
-    REAL(fopen_fn, fopen);
-    FILE* file = real_fopen(path, mode);
-    if (file != NULL) log_open(AT_FDCWD, path, strpbrk(mode, "wa+") != NULL);
-    return file;
-}
-
-FILE* fopen64(const char* path, const char* mode) {
-    REAL(fopen_fn, fopen64);
-    FILE* file = real_fopen64(path, mode);
-    if (file != NULL) log_open(AT_FDCWD, path, strpbrk(mode, "wa+") != NULL);
-    return file;
-}
+OPEN_WRAPPER(open)
+OPEN_WRAPPER(open64)
+OPENAT_WRAPPER(openat)
+OPENAT_WRAPPER(openat64)
+FOPEN_WRAPPER(fopen)
+FOPEN_WRAPPER(fopen64)
 
 /* ---- Data handed to the kernel ---------------------------------------------------------------- */
 
 ssize_t write(int fd, const void* buffer, size_t count) {
     REAL(write_fn, write);
     const ssize_t n = real_write(fd, buffer, count);
-    if (n > 0 && fd != log_fd) log_fd_event("data", fd);
+    if (n > 0) log_fd_event("data", fd);
     return n;
 }
 
