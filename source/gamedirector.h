@@ -16,6 +16,7 @@
 #include <string>
 
 #include "constants.h"
+#include "framepacer.h"
 
 class LTexture;
 class Sprite;
@@ -63,7 +64,7 @@ public:
     void changeFullScreenMode();
     // Applies mFullScreenMode then mWindowSize to the window, and shows or hides the cursor.
     void applyDisplaySettings();
-    // Presents the window; where the platform does not pace presents, waits out a 60 Hz frame.
+    // Presents the window; where no display paces presents, keeps them to a 60 Hz beat.
     void presentFrame();
 
     Uint8 mGameStatus;
@@ -72,7 +73,8 @@ public:
     Uint8 mTicksSpeed;
     Uint32 mGameCounter;
     SDL_Event* mEventHandler;
-    Uint32 mLastPresent;  // gameTicks() when the last present returned, for frame pacing
+    Uint32 mLastPresent;  // gameTicks() when the last present returned
+    FramePacer mFramePacer;
 
     SDL_Window* mWindow;
     SDL_Renderer* mRenderer;
@@ -263,6 +265,9 @@ public:
     void renderPlayField();
     void renderBackground();
     void updateBackground();
+    // The two backdrops as renderBackground lays them, the left one over the right one with the
+    // given alpha, drawn once per alpha into mBackdrop and copied from there.
+    void renderBackdrop(Uint8 alpha);
     void renderScoreBoard();
     void renderMessages();
     void renderDebugInfo();
@@ -274,6 +279,12 @@ public:
     void writeShadowedMessage(int y, std::string text);
 
     Sprite* mGameBackdrop;
+    // A 256 x 192 render target holding both backdrops as laid for mBackdropAlpha: the blend of
+    // a whole screen of pixels is the costliest draw of play on a software renderer, and the
+    // alpha only changes every BACKGROUND_FADE_SCORE_STEP points. BACKDROP_NOT_DRAWN when its
+    // content is to be drawn anew (new play media, a lost render target).
+    SDL_Texture* mBackdrop;
+    int mBackdropAlpha;
     Sprite* mGameBackgroundFront;
     MovingSprite* mScrollFastA;
     MovingSprite* mScrollFastB;
