@@ -4,6 +4,7 @@
 #pragma once
 
 #include <SDL2/SDL.h>
+#include <sys/types.h>
 
 // ---- Screen and play field ------------------------------------------------------------------
 const Uint32 SCREEN_WIDTH = 256;
@@ -115,6 +116,12 @@ const Uint8 TOTAL_TEXTURE = 15;
 // ---- Saved data files -----------------------------------------------------------------------
 const Uint8 TOTAL_SCORE_DATA = 3;
 const Uint16 TOTAL_DEMO_DATA = 2000;
+// A save follows at most this many symbolic links to its file, as the kernel does.
+const int SAVE_MAX_LINK_HOPS = 40;
+// A save file made anew gets these permissions less the umask, as fopen gives; one that replaces
+// an old file takes that file's permission bits.
+const mode_t SAVE_FILE_MODE = 0666;
+const mode_t SAVE_FILE_MODE_BITS = 07777;
 // The player's own folder for saves, below SDL's per-user data folder, when the game folder's
 // data/ cannot take them; and the permissions of a data/ the game makes itself.
 const char* const USER_SAVE_FOLDER_NAME = "brewquake";
@@ -535,9 +542,18 @@ const Uint16 TIME_STOP_MESSAGE_UNIT = 10;  // the message counts the time left i
 const Uint16 DEMO_MESSAGE_PERIOD = 30;
 const Uint16 DEMO_MESSAGE_LAST_HIDDEN = 14;
 
-// Demo credits in the score-board rows.
-const int DEMO_CREDITS_FIRST_Y = SCORE_WORD_Y;
-const int DEMO_CREDITS_SECOND_Y = SCORE_NUMBER_Y;
+// The demo has a score board of its own in the play background (TEXTURE_GAME_BG): one wide panel,
+// drawn over the score-board rows, with the credits inside it one clear line each.
+const int DEMO_PLATE_SHEET_X = 256;
+const int DEMO_PLATE_SHEET_Y = 100;
+const int DEMO_PLATE_Y = PLAY_AREA_BOTTOM;
+const int DEMO_PLATE_HEIGHT = 32;
+const int DEMO_PANEL_LEFT = 34;    // the panel's frame, screen columns and rows, inclusive
+const int DEMO_PANEL_RIGHT = 237;
+const int DEMO_PANEL_TOP = 164;
+const int DEMO_PANEL_BOTTOM = 189;
+const int DEMO_CREDITS_FIRST_Y = 167;
+const int DEMO_CREDITS_SECOND_Y = 179;
 
 // Debug overlay: each balloon's slot index is written above it; the text lines are 8 rows apart.
 const int DEBUG_BALLOON_INDEX_OFFSET_X = 4;

@@ -140,6 +140,8 @@ void GameDirector::renderScoreBoard() {
 }
 
 void GameDirector::renderDemoCredits() {
+    SDL_Rect plate = {DEMO_PLATE_SHEET_X, DEMO_PLATE_SHEET_Y, SCREEN_WIDTH, DEMO_PLATE_HEIGHT};
+    mTexture[TEXTURE_GAME_BG].texture->render(mRenderer, 0, DEMO_PLATE_Y, &plate);
     mTextWhite->writeCentered(static_cast<int>(SCREEN_CENTER_X), DEMO_CREDITS_FIRST_Y, "BREWQUAKE", 0);
     mTextWhite->writeCentered(static_cast<int>(SCREEN_CENTER_X), DEMO_CREDITS_SECOND_Y, "BREWQUAKE TEAM", 0);
 }

@@ -406,17 +406,41 @@ TEST_F(PlayFieldTest, DemoShowsBlinkingBannerAndCreditsInsteadOfTheScoreBoard) {
     const Screen background = drawn([this] { game().renderBackground(); });
     EXPECT_GT(differences(play, background, SCORE_WORD_Y, SCORE_WORD_Y + 8, SCORE_WORD_X, SCORE_WORD_X + 40), 0);
     EXPECT_EQ(differences(hidden, background, SCORE_WORD_Y, SCORE_WORD_Y + 8, SCORE_WORD_X, SCORE_WORD_X + 40), 0);
+    // The credits sit inside the demo's own panel, one clear line each: the font's white lies
+    // within the panel's frame, each line centred, with blank rows between the two.
+    const Rgba white{255, 255, 255, 255};
+    const int width = static_cast<int>(SCREEN_WIDTH), height = static_cast<int>(SCREEN_HEIGHT);
+    int lastRowOfFirst = -1, firstRowOfSecond = height;
     for (int row : {DEMO_CREDITS_FIRST_Y, DEMO_CREDITS_SECOND_Y}) {
-        int minX = 256, maxX = -1;
+        int minX = width, maxX = -1;
         for (int y = row; y < row + 8; y++) {
-            for (int x = 0; x < 256; x++) {
-                if (hidden.at(x, y) == background.at(x, y)) continue;
+            for (int x = 0; x < width; x++) {
+                if (!(hidden.at(x, y) == white)) continue;
                 minX = std::min(minX, x);
                 maxX = std::max(maxX, x);
+                if (row == DEMO_CREDITS_FIRST_Y) {
+                    lastRowOfFirst = std::max(lastRowOfFirst, y);
+                } else {
+                    firstRowOfSecond = std::min(firstRowOfSecond, y);
+                }
             }
         }
         ASSERT_GE(maxX, 0) << "no credit at row " << row;
         EXPECT_NEAR((minX + maxX) / 2.0, 128.0, 4.0) << "row " << row;
+        EXPECT_GT(minX, DEMO_PANEL_LEFT) << "row " << row;
+        EXPECT_LT(maxX, DEMO_PANEL_RIGHT) << "row " << row;
+        EXPECT_GT(row, DEMO_PANEL_TOP);
+        EXPECT_LT(row + 7, DEMO_PANEL_BOTTOM);
+    }
+    EXPECT_GE(firstRowOfSecond - lastRowOfFirst - 1, 2) << "the two lines of credits touch";
+    // Nothing white of the credits falls outside the panel.
+    for (int y = static_cast<int>(PLAY_AREA_BOTTOM); y < height; y++) {
+        for (int x = 0; x < width; x++) {
+            bool inside = x > DEMO_PANEL_LEFT && x < DEMO_PANEL_RIGHT && y > DEMO_PANEL_TOP && y < DEMO_PANEL_BOTTOM;
+            if (!inside) {
+                EXPECT_FALSE(hidden.at(x, y) == white) << x << "," << y;
+            }
+        }
     }
 }
 
