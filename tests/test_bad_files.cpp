@@ -29,6 +29,7 @@
 
 #include "constants.h"
 #include "support/headless.h"
+#include "support/program.h"
 
 namespace fs = std::filesystem;
 
@@ -147,7 +148,7 @@ GameRun runGame(const GameFolder& game) {
         }
         if (dropRoot && (setgid(UNPRIVILEGED) != 0 || setuid(UNPRIVILEGED) != 0)) _exit(122);
         if (chdir("/") != 0) _exit(120);
-        execl(executable.c_str(), executable.c_str(), static_cast<char*>(nullptr));
+        execBuilt(executable, executable);
         _exit(121);
     }
     fcntl(terminal, F_SETFL, O_NONBLOCK);

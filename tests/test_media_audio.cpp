@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "support/headless.h"
+#include "support/program.h"
 
 namespace fs = std::filesystem;
 
@@ -236,8 +237,9 @@ TEST_F(MediaAudio, LoopingTracksJoinTheirEndToTheirStart) {
 
 // The build runs the media tool; running it again on the same sources gives the same bytes.
 TEST_F(MediaAudio, TheToolWritesTheSameFilesEveryTime) {
-    std::string tool = builtGameDir() + "/../tools/mediatool/brewquake-media";
-    if (!fs::exists(tool)) GTEST_SKIP() << "no media tool at " << tool;
+    const std::string tool = builtMediaTool();
+    if (tool.empty()) GTEST_SKIP() << "this build copies its media: no media tool of its own";
+    ASSERT_TRUE(fs::exists(tool)) << tool;
     fs::path out = fs::temp_directory_path() / ("brewquake_audio_" + std::to_string(::getpid()));
     std::string command = "\"" + tool + "\" \"" + std::string(BREWQUAKE_SOURCE_DIR) + "/assets\" \"" + out.string() +
                           "\" sound music > /dev/null";

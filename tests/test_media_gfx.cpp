@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "support/headless.h"
+#include "support/program.h"
 
 namespace fs = std::filesystem;
 
@@ -278,7 +279,7 @@ std::string readFile(const fs::path& p) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-const fs::path mediaTool() { return fs::path(builtGameDir()) / ".." / "tools" / "mediatool" / "brewquake-media"; }
+const fs::path mediaTool() { return builtMediaTool(); }
 
 // Runs the picture builder on an assets folder; true when it succeeded.
 bool buildPictures(const fs::path& assets, const fs::path& media) {
@@ -295,6 +296,7 @@ fs::path scratchDir(const std::string& what) {
 }
 
 TEST_F(MediaGfx, TwoBuildsGiveTheSameBytes) {
+    if (mediaTool().empty()) GTEST_SKIP() << "this build copies its media: no media tool of its own";
     ASSERT_TRUE(fs::exists(mediaTool())) << mediaTool();
     const fs::path root = scratchDir("gfx");
     const fs::path assets = fs::path(BREWQUAKE_SOURCE_DIR) / "assets";
@@ -330,6 +332,7 @@ const BrokenSource BROKEN[] = {
 };
 
 TEST(MediaGfxTool, RefusesBrokenSources) {
+    if (mediaTool().empty()) GTEST_SKIP() << "this build copies its media: no media tool of its own";
     ASSERT_TRUE(fs::exists(mediaTool())) << mediaTool();
     const fs::path source = fs::path(BREWQUAKE_SOURCE_DIR) / "assets";
     for (const BrokenSource& b : BROKEN) {

@@ -22,6 +22,7 @@
 
 #include "constants.h"
 #include "support/headless.h"
+#include "support/program.h"
 
 namespace fs = std::filesystem;
 
@@ -115,7 +116,7 @@ pid_t startGame(const TempGameFolder& folder) {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         const std::string exe = builtGameDir() + "/bin/brewquake";
         const std::string arg0 = folder.executable();
-        execl(exe.c_str(), arg0.c_str(), static_cast<char*>(nullptr));
+        execBuilt(exe, arg0);
         _exit(121);
     }
     return pid;
