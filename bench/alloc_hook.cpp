@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The counting allocator of the benchmark binary. The replacements forward to glibc's own
 // allocator, so memory from either side may be freed by the other; only the count is added.
 // Replacing malloc in the executable also catches SDL's SDL_malloc and the C++ library, whose

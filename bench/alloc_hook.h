@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Counts the heap allocations of the calling thread: every malloc, calloc, realloc, aligned
 // allocation and operator new of the benchmark binary and of the libraries it loads (SDL, the C++
 // library) goes through the counting replacements in alloc_hook.cpp.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mixer's two costs: one callback with everything playing (on the audio thread, against the
 // 21.3 ms a 1024-frame buffer lasts) and loading a minute of music (on the main thread, while a
 // state's media load).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up of a benchmark game, following main's order of steps.
 #include "bench_game.h"
 

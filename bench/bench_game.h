@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A whole game brought up for the benchmarks as main does it, on the headless drivers: the real
 // media of the built game folder, the platform, the start-up media and the game reset.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading and releasing one state's media, as main does around each screen's loop. The time is
 // the load and the release together; load_ms is the load alone.
 #include <benchmark/benchmark.h>

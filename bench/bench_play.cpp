@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The costs of play on the busiest field: one tick of the rules (against the 15 ms tick) and one
 // drawn frame on the software renderer at the start-up window of 768 x 576 (against a 60 Hz frame).
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up of the real executable, from the exec to its first presented frame, on the headless
 // drivers. A preloaded library (shim/first_present.cpp) notes the time of the first present and
 // ends the process there; from_main_ms starts when the library is loaded, just before main.

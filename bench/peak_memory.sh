@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Peak resident memory of one whole run of the real game on the headless drivers, measured by
 # /usr/bin/time -v. Left alone, the game goes logo, intro, title, demo (the playing state with all
 # its media), instructions, title, logo... ; after the given seconds the preloaded library posts a

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Where the time of one drawn frame of play goes: the frame benchmark under callgrind, then the
 # instructions spent in the game's own code (source/) against the whole frame.
 #   bench/profile_frame.sh [build dir]

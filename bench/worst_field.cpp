@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Setting up and keeping the busiest field of play.
 #include "worst_field.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The busiest play field the pools allow: all 75 balloon slots live and moving, 50 bullets in
 // flight, 5 items and 10 smart sprites, set up directly through the objects' init.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // score.bin, demo.bin and config.bin read through the director's own reading code: the first byte
 // of an input picks the file, the rest is its content. Each file read must leave the members as
 // the bytes say (shorter files keep the defaults for the missing fields, config values outside the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game reads every medium from a file, so each harness hands its input over as one: a scratch
 // file of this process (in /dev/shm when there is one), rewritten for every input and removed at exit.
 #pragma once

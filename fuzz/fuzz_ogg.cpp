@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // VA_LoadMusic on arbitrary bytes as an Ogg Vorbis file, then the whole track played through the
 // callback once, so a length that runs past the converted buffer shows.
 #include <cstdint>

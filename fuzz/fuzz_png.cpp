@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The image decode of LTexture::loadFromFile on arbitrary bytes, up to where the game either stops
 // ("Loading image failed") or wraps the pixels in a surface for the renderer. The last pixel of a
 // decoded image is read, so a buffer shorter than its size shows.

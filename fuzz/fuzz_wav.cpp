@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // VA_LoadSound on arbitrary bytes as a WAV file, then one device buffer of the result mixed in, so
 // a record whose length does not match its buffer shows.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the seed corpora of the fuzz harnesses: small WAV, Ogg Vorbis and PNG files of the kinds
 // the game meets, made here from known samples and pixels, and data files (score.bin, demo.bin,
 // config.bin, each behind the byte that picks it in the data-file harness). Usage:

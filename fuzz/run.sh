@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs every fuzz harness for a bounded time, all at once, each from its seed corpus: the files
 # fuzz_make_seeds writes, the game's own built media of that kind and the inputs of fuzz/known. A crash, leak, sanitizer
 # report, timeout or memory blow-up fails the run; its input is kept under <build>/artifacts.

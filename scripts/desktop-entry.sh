@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Puts Brewquake into the desktop's application menu. Run it from the game folder (the one with
 # bin/, data/ and media/) after copying or moving the folder: it writes brewquake.desktop beside
 # itself for the folder where it now lies, and copies that entry to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // AnimatedSprite: frame arithmetic of the sprite animations.
 #include "animatedsprite.h"
 

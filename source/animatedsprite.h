@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // AnimatedSprite: a moving sprite with a table of animations whose frames are regions of its texture.
 // One counter serves every animation; the owner resets it to start a new animation at frame 0.
 #pragma once

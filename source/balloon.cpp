@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Balloon: kinds, sheet frames, the three ways of moving, popping.
 #include "balloon.h"
 

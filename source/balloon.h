@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Balloon: a coffee bubble of one of four sizes. It drifts sideways, falls, bounces off walls,
 // ceiling and floor (the floor always sends it up at its kind's speed), sinks blinking into place
 // when new and plays its pop animation when hit. The director keeps a pool of MAX_BALLOONS;

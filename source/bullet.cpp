@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bullet: flight and leaving the field.
 #include "bullet.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bullet: a shot of the player, straight up or diagonally up-left or up-right at a fixed speed.
 // It frees its own slot when it leaves the play field. The director keeps a pool of MAX_BULLETS.
 #pragma once

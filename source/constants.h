@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every named constant of the game, and the Circle collider shared by the play objects.
 // Each subsystem keeps its constants in its own section below.
 #pragma once
@@ -213,6 +214,7 @@ const int VA_DEVICE_CHANNELS = 2;
 const Uint16 VA_BUFFER_FRAMES = 1024;  // sample frames per callback, 21.3 ms at 48000 Hz
 const int VA_MAX_CHANNELS = 5;         // sound effects heard at once
 const int VA_ALL_CHANNELS = -1;        // channel number that selects all of them
+const int VA_NO_CHANNEL = -2;          // what playing no sound returns; every channel operation ignores it
 const int VA_SOUND_VOLUME = 64;        // of SDL_MIX_MAXVOLUME: sounds mix in at half level
 // Music files the mixer accepts before it decodes them: mono or stereo, a rate in this range (Hz) and
 // at most this long. A track is held decoded in memory, 10 minutes of stereo are 110 MB.
@@ -400,7 +402,9 @@ const Sint32 HISCORE_NUMBER_Y = 178;
 const Sint16 JOYSTICK_DEAD_ZONE = 8000;
 
 // The first controller: stick axes and the buttons of the fixed bindings. Button 1 both accepts
-// (menus, leaving the demo) and fires to the right (play).
+// (menus, leaving the demo) and fires to the right (play). The numbers are those of SDL's game
+// controller layout, so a mapped pad is read button for button: A cancels, B accepts and fires
+// right, X fires left, Y fires up, Start pauses, the D-pad walks and moves in menus.
 const int JOYSTICK_AXIS_X = 0;
 const int JOYSTICK_AXIS_Y = 1;
 const int JOYSTICK_BUTTON_CANCEL = 0;
@@ -413,6 +417,19 @@ const int JOYSTICK_BUTTON_UP = 11;
 const int JOYSTICK_BUTTON_DOWN = 12;
 const int JOYSTICK_BUTTON_LEFT = 13;
 const int JOYSTICK_BUTTON_RIGHT = 14;
+static_assert(JOYSTICK_AXIS_X == SDL_CONTROLLER_AXIS_LEFTX && JOYSTICK_AXIS_Y == SDL_CONTROLLER_AXIS_LEFTY,
+              "the stick is the mapped pad's left stick");
+static_assert(JOYSTICK_BUTTON_CANCEL == SDL_CONTROLLER_BUTTON_A && JOYSTICK_BUTTON_ACCEPT == SDL_CONTROLLER_BUTTON_B &&
+                  JOYSTICK_BUTTON_FIRE_LEFT == SDL_CONTROLLER_BUTTON_X &&
+                  JOYSTICK_BUTTON_FIRE_UP == SDL_CONTROLLER_BUTTON_Y &&
+                  JOYSTICK_BUTTON_PAUSE == SDL_CONTROLLER_BUTTON_START &&
+                  JOYSTICK_BUTTON_UP == SDL_CONTROLLER_BUTTON_DPAD_UP &&
+                  JOYSTICK_BUTTON_DOWN == SDL_CONTROLLER_BUTTON_DPAD_DOWN &&
+                  JOYSTICK_BUTTON_LEFT == SDL_CONTROLLER_BUTTON_DPAD_LEFT &&
+                  JOYSTICK_BUTTON_RIGHT == SDL_CONTROLLER_BUTTON_DPAD_RIGHT,
+              "the buttons are the mapped pad's by number");
+// A player's own controller mappings, in the user's configuration folder.
+const char CONTROLLER_MAPPINGS_FILE[] = "gamecontrollerdb.txt";
 
 // Shots leave from the player's centre row, this many pixels left of its centre column.
 const int BULLET_ORIGIN_OFFSET_X = 4;

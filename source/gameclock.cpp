@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's clock: SDL_GetTicks() or a replacement set by a test.
 #include "gameclock.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one clock every loop of the game reads. It is SDL_GetTicks() unless a test points it at a
 // clock of its own to run a screen faster than real time.
 #pragma once

@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: MIT
 // GameDirector: the one object that owns everything of the game for the whole run, runs the
 // game-state machine and every screen's loop, and holds the rules of play.
 //
 // Its member definitions are split by concern:
 //   gamedirector_main.cpp       start-up, shut-down, the platform and the playing loop
+//   gamedirector_devices.cpp    the display check, controllers, focus, the audio device, the cursor
 //   gamedirector_resources.cpp  the resource catalogue, media loading, data files and the game reset
 //   gamedirector_rules.cpp      pools, collisions, items, difficulty, death and input
 //   gamedirector_playfield.cpp  the play-field tick and how the play screen is drawn
@@ -59,7 +61,7 @@ public:
     void runGameFrame();
     bool initSDL();
     void changeFullScreenMode();
-    // Applies mFullScreenMode then mWindowSize to the window.
+    // Applies mFullScreenMode then mWindowSize to the window, and shows or hides the cursor.
     void applyDisplaySettings();
     // Presents the window; where the platform does not pace presents, waits out a 60 Hz frame.
     void presentFrame();
@@ -80,10 +82,29 @@ public:
     SDL_Joystick* mGameController;
     bool mGameControllerFound;
     SDL_Haptic* mControllerHaptic;
+    SDL_GameController* mGamePad;  // mGameController read through its mapping, or null when unmapped
     Uint32 mFullScreenMode;
     Uint32 mFullScreenModePrevious;
     Uint8 mWindowSize;
     Uint8 mWindowSizePrevious;
+
+    // ---- Devices (gamedirector_devices.cpp) -----------------------------------------------------
+    // False when SDL, not asked for a video driver, fell back to one that shows nothing.
+    bool displayFound();
+    // The player's own mappings file, read once at start-up before any pad is opened.
+    void readControllerMappings();
+    // Makes the device the controller, unless one is open already.
+    void openController(int deviceIndex);
+    void closeController();
+    // Pads coming and going, focus loss, the audio device; nextEvent hands every event here.
+    void handleDeviceEvent(const SDL_Event& event);
+    // The pause screen opens at the next pass of live play; the demo and the other screens go on.
+    void pauseLivePlay();
+    // Opens a new audio device when the mixer has lost its own; at each state change and when
+    // the platform announces a device.
+    void reopenAudioDevice();
+    // Hidden in the fullscreen modes, shown in a window; with every change of mode.
+    void showCursorForDisplayMode();
 
     // ---- Resource catalogue, data files and reset (gamedirector_resources.cpp) ----------------
     struct resourceBinFile {
@@ -317,7 +338,10 @@ public:
     void runInstructions();
     void runPausedGame();
     void runGameOverScreen();
-    // Copies the back buffer onto the window, over black letterbox bars, and presents it.
+    // Copies the back buffer onto the window, over black letterbox bars; the window stays the
+    // render target.
+    void copyBackbufferToWindow();
+    // The same, then presents the window.
     void presentBackbuffer();
     // The one-line notice at the bottom of the title screen.
     std::string getTitleNotice();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up, the state loop and shut-down; the platform window and renderer; the playing loop.
 #include <cstdio>
 #include <cstdlib>
@@ -70,6 +71,8 @@ int brewquakeMain(int argc, char* argv[]) {
         // Each state's media are loaded for its loop and released when the state changes.
         while (director->getGameStatus() != GAME_STATE_QUIT) {
             const Uint8 state = director->getGameStatus();
+            // Sound lost during the last state comes back here, if a device is to be had.
+            director->reopenAudioDevice();
             for (const StateLoop& loop : STATE_LOOPS) {
                 if (loop.state != state) continue;
                 director->loadMedia(state);
@@ -103,6 +106,7 @@ GameDirector::GameDirector() {
     mGameController = nullptr;
     mGameControllerFound = false;
     mControllerHaptic = nullptr;
+    mGamePad = nullptr;
     mFullScreenMode = DEFAULT_FULLSCREEN_MODE;
     mFullScreenModePrevious = DEFAULT_FULLSCREEN_MODE;
     mWindowSize = DEFAULT_WINDOW_SIZE;
@@ -202,10 +206,7 @@ GameDirector::~GameDirector() {
     // Saves the data files, then frees what stayed loaded for the whole run.
     unLoadMedia(GAME_STATE_INIT);
 
-    if (mGameControllerFound) {
-        SDL_JoystickClose(mGameController);
-        mGameController = nullptr;
-    }
+    closeController();
 
     delete mEventHandler;
     mEventHandler = nullptr;
@@ -251,7 +252,6 @@ GameDirector::~GameDirector() {
     for (Text2* text : mIntroText) delete text;
     delete mLogo;
 
-    // The haptic device goes with SDL_Quit.
     if (mBackbuffer) SDL_DestroyTexture(mBackbuffer);
     if (mTitleSurface) SDL_DestroyTexture(mTitleSurface);
     if (mInstructionsSurface) SDL_DestroyTexture(mInstructionsSurface);
@@ -275,6 +275,7 @@ void GameDirector::setGameStatus(Uint8 status) {
 
 bool GameDirector::nextEvent() {
     if (SDL_PollEvent(mEventHandler) == 0) return false;
+    handleDeviceEvent(*mEventHandler);
     if (mEventHandler->type != SDL_QUIT) return true;
     mGameStatus = GAME_STATE_QUIT;
     return false;
@@ -311,8 +312,7 @@ void GameDirector::runGameFrame() {
     SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
     SDL_RenderClear(mRenderer);
     renderPlayField();
-    SDL_SetRenderTarget(mRenderer, nullptr);
-    SDL_RenderCopy(mRenderer, mBackbuffer, nullptr, nullptr);
+    copyBackbufferToWindow();
     if (mGameStatus == GAME_STATE_PLAYING) presentFrame();
 }
 
@@ -335,8 +335,14 @@ void GameDirector::presentFrame() {
 bool GameDirector::initSDL() {
     bool success = true;
 
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_JOYSTICK | SDL_INIT_HAPTIC) < 0) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER | SDL_INIT_HAPTIC) < 0) {
         printf("SDL could not initialize!\nSDL Error: %s\n", SDL_GetError());
+        printf("\n");
+        return false;
+    }
+    if (!displayFound()) {
+        printf("No display found!\nSDL Error: no screen to open a window on (video driver %s)\n",
+               SDL_GetCurrentVideoDriver());
         printf("\n");
         return false;
     }
@@ -346,29 +352,12 @@ bool GameDirector::initSDL() {
 
     VA_Init(VA_DEVICE_FREQ, VA_DEVICE_FORMAT, VA_DEVICE_CHANNELS);
 
-    if (SDL_NumJoysticks() <= 0) {
+    // Pads plugged in later are opened when SDL announces them (handleDeviceEvent).
+    readControllerMappings();
+    if (SDL_NumJoysticks() <= 0)
         printf("Warning: No joysticks connected!\n");
-        mGameControllerFound = false;
-    } else {
-        mGameController = SDL_JoystickOpen(0);
-        mGameControllerFound = true;
-        if (mGameController == nullptr) {
-            printf("Warning: Unable to open game controller!\nSDL Error: %s\n", SDL_GetError());
-            mGameControllerFound = false;
-        } else {
-            printf("%i joysticks were found.\n", SDL_NumJoysticks());
-            printf("%i buttons\n", SDL_JoystickNumButtons(mGameController));
-            // The rumble is set up but the game never plays an effect.
-            mControllerHaptic = SDL_HapticOpenFromJoystick(mGameController);
-            if (mControllerHaptic == nullptr) {
-                printf("Warning: Controller does not support haptics!\nSDL Error: %s\n", SDL_GetError());
-            } else {
-                printf("Haptics detected\n");
-                if (SDL_HapticRumbleInit(mControllerHaptic) < 0)
-                    printf("Warning: Unable to initialize rumble!\nSDL Error: %s\n", SDL_GetError());
-            }
-        }
-    }
+    else
+        openController(0);
 
     mWindow = SDL_CreateWindow("Brewquake", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, VIEW_WIDTH,
                                VIEW_HEIGHT, SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -427,4 +416,5 @@ void GameDirector::changeFullScreenMode() {
 void GameDirector::applyDisplaySettings() {
     SDL_SetWindowFullscreen(mWindow, mFullScreenMode);
     SDL_SetWindowSize(mWindow, SCREEN_WIDTH * mWindowSize, SCREEN_HEIGHT * mWindowSize);
+    showCursorForDisplayMode();
 }

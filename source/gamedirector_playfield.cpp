@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The play field: one tick of play in its fixed order, and the play screen drawn over it.
 //
 // runGame calls updatePlayField once per logic tick and renderPlayField once per drawn frame, into

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The resource catalogue, media loading per game state, the saved data files and the game reset.
 #include <fcntl.h>
 #include <unistd.h>
@@ -402,12 +403,12 @@ void GameDirector::readConfigData(SDL_RWops* file) {
     // the game unusable for good: such a value falls back to its default here.
     Uint32 mode = DEFAULT_FULLSCREEN_MODE;
     if (readLE32(file, mode)) mFullScreenMode = isKnownFullScreenMode(mode) ? mode : DEFAULT_FULLSCREEN_MODE;
-    SDL_SetWindowFullscreen(mWindow, mFullScreenMode);
 
     Uint8 size = DEFAULT_WINDOW_SIZE;
     if (SDL_RWread(file, &size, sizeof(size), 1) == 1)
         mWindowSize = (size >= WINDOW_SIZE_MIN && size <= WINDOW_SIZE_MAX) ? size : DEFAULT_WINDOW_SIZE;
-    SDL_SetWindowSize(mWindow, SCREEN_WIDTH * mWindowSize, SCREEN_HEIGHT * mWindowSize);
+    // Also when the file is shorter than its format: the missing fields keep their defaults.
+    applyDisplaySettings();
 }
 
 bool GameDirector::writeConfigData(SDL_RWops* file) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rules of play: pools, collisions, items, difficulty and score, death, input and the demo.
 //
 // Everything here runs on the main thread inside the play-field tick (gamedirector_playfield.cpp),
@@ -570,8 +571,15 @@ void GameDirector::updateDeath() {
 bool GameDirector::checkGameController(Uint8 input) {
     if (!mGameControllerFound) return input == NO_INPUT;
 
-    auto axis = [this](int axis) { return SDL_JoystickGetAxis(mGameController, axis); };
-    auto button = [this](int button) { return SDL_JoystickGetButton(mGameController, button) != 0; };
+    // A mapped pad by SDL's layout, whose numbers are the rules' own; any other device raw.
+    auto axis = [this](int axis) {
+        if (mGamePad != nullptr) return SDL_GameControllerGetAxis(mGamePad, SDL_GameControllerAxis(axis));
+        return SDL_JoystickGetAxis(mGameController, axis);
+    };
+    auto button = [this](int button) {
+        if (mGamePad != nullptr) return SDL_GameControllerGetButton(mGamePad, SDL_GameControllerButton(button)) != 0;
+        return SDL_JoystickGetButton(mGameController, button) != 0;
+    };
 
     switch (input) {
         case INPUT_UP:

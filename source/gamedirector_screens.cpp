@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screens around play: fades, logo, intro, title and options, instructions, pause and game over.
 #include <string>
 #include <vector>
@@ -49,8 +50,25 @@ void clearToTitleColor(SDL_Renderer* renderer) {
     clearTo(renderer, TITLE_COLOR_R, TITLE_COLOR_G, TITLE_COLOR_B);
 }
 
+// The window in one colour over the logical screen, its letterbox bars black: a clear of the
+// window ignores the logical screen and would colour the bars of the fullscreen modes too.
+void clearWindowTo(SDL_Renderer* renderer, Uint8 r, Uint8 g, Uint8 b) {
+    clearTo(renderer, 0, 0, 0);
+    SDL_SetRenderDrawColor(renderer, r, g, b, 255);
+    SDL_RenderFillRect(renderer, nullptr);
+}
+
+void clearWindowToTitleColor(SDL_Renderer* renderer) {
+    clearWindowTo(renderer, TITLE_COLOR_R, TITLE_COLOR_G, TITLE_COLOR_B);
+}
+
+// A mapped pad's D-pad may be a hat of its joystick: its presses come as controller buttons only.
 bool isSkipPress(const SDL_Event& e) {
-    return e.type == SDL_KEYDOWN || e.type == SDL_JOYBUTTONDOWN;
+    return e.type == SDL_KEYDOWN || e.type == SDL_JOYBUTTONDOWN || e.type == SDL_CONTROLLERBUTTONDOWN;
+}
+
+bool isRelease(const SDL_Event& e) {
+    return e.type == SDL_KEYUP || e.type == SDL_JOYBUTTONUP || e.type == SDL_CONTROLLERBUTTONUP;
 }
 
 // The intro's story. On every tick the steps are tried in this order, so several may run on one
@@ -85,11 +103,15 @@ const std::vector<IntroStep>& introStory() {
 
 // ---- Shared ---------------------------------------------------------------------------------
 
-void GameDirector::presentBackbuffer() {
+void GameDirector::copyBackbufferToWindow() {
     SDL_SetRenderTarget(mRenderer, nullptr);
     // In the fullscreen modes the picture is letterboxed: the bars are cleared, not left over.
     clearTo(mRenderer, 0, 0, 0);
     SDL_RenderCopy(mRenderer, mBackbuffer, nullptr, nullptr);
+}
+
+void GameDirector::presentBackbuffer() {
+    copyBackbufferToWindow();
     presentFrame();
 }
 
@@ -125,9 +147,7 @@ void GameDirector::renderFade(Uint8 fadeType) {
     if (fadeType == FADE_TO_COLOR) {
         // Every step starts again from the untouched back buffer, so the cover grows evenly.
         for (int alpha = 0; alpha < 256; alpha += FADE_COLOR_ALPHA_STEP) {
-            SDL_SetRenderTarget(mRenderer, nullptr);
-            clearTo(mRenderer, 0, 0, 0);
-            SDL_RenderCopy(mRenderer, mBackbuffer, nullptr, nullptr);
+            copyBackbufferToWindow();
             SDL_SetRenderDrawColor(mRenderer, TITLE_COLOR_R, TITLE_COLOR_G, TITLE_COLOR_B, (Uint8)alpha);
             SDL_RenderFillRect(mRenderer, &WHOLE_SCREEN);
             presentFrame();
@@ -135,7 +155,7 @@ void GameDirector::renderFade(Uint8 fadeType) {
         SDL_SetRenderTarget(mRenderer, mBackbuffer);
         clearToTitleColor(mRenderer);
         SDL_SetRenderTarget(mRenderer, nullptr);
-        clearToTitleColor(mRenderer);
+        clearWindowToTitleColor(mRenderer);
     } else if (fadeType == FADE_CLOSING_BARS) {
         // Each band is drawn into the back buffer again, so the layers pile up from the edges.
         for (int i = 0; i <= FADE_BARS_LAST; i += FADE_BARS_STEP) {
@@ -251,7 +271,7 @@ void GameDirector::runIntro() {
 
         // The intro draws straight onto the window.
         SDL_SetRenderTarget(mRenderer, nullptr);
-        clearToTitleColor(mRenderer);
+        clearWindowToTitleColor(mRenderer);
         for (int i = 0; i < INTRO_TOTAL_BITMAPS; i++) mIntroBitmap[i]->render();
         for (int i = 0; i < INTRO_TOTAL_TEXTS; i++) mIntroText[i]->render();
         presentFrame();
@@ -285,14 +305,14 @@ void GameDirector::runTitle() {
                 mTitleSecondWord->update();
             }
             SDL_SetRenderTarget(mRenderer, nullptr);
-            clearToTitleColor(mRenderer);
+            clearWindowToTitleColor(mRenderer);
             mTitleFirstWord->render();
             mTitleSecondWord->render();
             presentFrame();
 
             if (mTitleEvents[0] == EVENT_COMPLETED && mTitleEvents[1] == EVENT_COMPLETED) {
                 mTitleSection = TITLE_SECTION_CRASH;
-                clearTo(mRenderer, 255, 255, 255);
+                clearWindowTo(mRenderer, 255, 255, 255);
                 presentFrame();
             }
         }
@@ -306,7 +326,7 @@ void GameDirector::runTitle() {
             const int secondX = (int)mTitleSecondWord->getPosX();
             SDL_SetRenderTarget(mRenderer, nullptr);
             for (int i = 0; i < TITLE_SHAKE_FRAMES; i++) {
-                clearToTitleColor(mRenderer);
+                clearWindowToTitleColor(mRenderer);
                 const int offset = ((i / TITLE_SHAKE_HOLD) % 2 == 0) ? -1 : 1;
                 mTitleFirstWord->setPosX(firstX + offset);
                 mTitleSecondWord->setPosX(secondX + offset);
@@ -325,7 +345,7 @@ void GameDirector::runTitle() {
         if (mTitleSection == TITLE_SECTION_MENU && mTitleCounter != 0) {
             while (nextEvent()) {
                 // Releases only: a key held from the screen before does not open the menu.
-                if (mEventHandler->type == SDL_KEYUP || mEventHandler->type == SDL_JOYBUTTONUP) {
+                if (isRelease(*mEventHandler)) {
                     mTitleMenuVisible = true;
                     mTitleCounter = TITLE_TIMER;
                 }
@@ -505,7 +525,7 @@ void GameDirector::runInstructions() {
 
         // The page rises from below, one pixel per frame, and then stays at the top.
         SDL_SetRenderTarget(mRenderer, nullptr);
-        clearToTitleColor(mRenderer);
+        clearWindowToTitleColor(mRenderer);
         int top = counter - INSTRUCTIONS_PAGE_TOP;
         if (top < 0) top = 0;
         const SDL_Rect page = {0, top, (int)SCREEN_WIDTH, (int)SCREEN_HEIGHT};

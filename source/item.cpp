@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Item: throw, fall, rest on the floor, blink and expire.
 #include "item.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Item: a pick-up dropped by a popped balloon. Thrown up with a random sideways speed, it falls,
 // comes to rest on the floor, blinks when its time is nearly up and is removed after its
 // lifetime. The director keeps a pool of MAX_ITEMS; class NO_KIND marks a free item.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // LTexture: PNG decoding, the magenta colour key, and drawing regions of a texture.
 #include "ltexture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // LTexture: one platform texture and its size. Every image of the game is one of these, owned by
 // the director; sprites and text writers hold non-owning pointers to it.
 #pragma once

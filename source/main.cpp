@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Process entry of Brewquake: everything lives in the game library.
 #include "gamedirector.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Menu: item layout, the sliding selector bar and the chosen item.
 #include "menu.h"
 

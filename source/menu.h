@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Menu: a vertical list of up to MENU_MAX_ITEMS captions written with a bitmap font, over an
 // optional translucent box, with a coloured bar that slides to the item under the selector.
 // It knows nothing of keys: GameDirector::checkMenuInput turns key presses into input codes and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // MovingSprite: float position, velocity and acceleration.
 #include "movingsprite.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // MovingSprite: a sprite with a float position, velocity and acceleration, stepped once per update.
 // The integer position of Sprite is neither used nor updated.
 #pragma once

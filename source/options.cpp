@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's command-line switches.
 #include "options.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line of the game executable: developer switches only. Without any option the game
 // runs exactly as always. brewquakeMain parses argv first, before any window opens.
 #pragma once

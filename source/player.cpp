@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Player: walking, firing poses, multiplier and invulnerability.
 #include "player.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Player: the office worker walking the floor of the play field. Drawn as legs with a body on
 // top; keeps the score, the score multiplier, the fire cooldown, the extra hit and the
 // invulnerability that follows losing it. The director decides collisions, points and deaths.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SmartSprite: travel to a destination, wait, then switch off or report completion.
 #include "smartsprite.h"
 

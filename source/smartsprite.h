@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SmartSprite: travels under its own velocity and acceleration to a destination, stops exactly on
 // it, waits there for a number of updates, then switches itself off (id -1, the play pool) or
 // reports EVENT_COMPLETED into its owner's event array (the intro and title screens).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sprite: a region of a texture drawn at an integer position.
 #include "sprite.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sprite: an integer position, a size and the region of a texture that is drawn. The base of the
 // sprite family (MovingSprite, AnimatedSprite, SmartSprite); no virtual functions, a derived class
 // hides the operations it redefines.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text: bitmap-font writer, one sprite copy per glyph.
 #include "text.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text: writes strings with a bitmap font, a sheet of square cells in rows of TEXT_SHEET_COLUMNS for
 // the codes ' ' to '{'. Fixed fonts advance by the cell size, variable fonts by each glyph's width.
 // Every glyph is one copy through the writer's own sprite; nothing is cached.

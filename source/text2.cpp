@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text2: a caption revealed one character at a time.
 #include "text2.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text2: one caption that types itself at a set pace, stays fully shown for a number of updates,
 // then switches itself off (id -1) or reports EVENT_COMPLETED into its owner's event array.
 // The intro's story lines.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vesk_audio: the mixer. See vesk_audio.h for who calls what and on which thread.
 #include "vesk_audio.h"
 
@@ -68,11 +69,8 @@ static Uint8* convertToDevice(const Uint8* data, Sint64 len, SDL_AudioFormat for
     return cvt.buf;
 }
 
-void VA_Init(int freq, SDL_AudioFormat format, int channels) {
-    VA_freq = freq;
-    VA_format = format;
-    VA_channels = static_cast<Uint8>(channels);
-
+// Opens the default playback device with the settings and starts it; 0 when it cannot be opened.
+static SDL_AudioDeviceID openDevice() {
     SDL_AudioSpec desired;
     SDL_zero(desired);
     desired.freq = VA_freq;
@@ -83,9 +81,37 @@ void VA_Init(int freq, SDL_AudioFormat format, int channels) {
     desired.userdata = nullptr;
 
     // No allowed changes: SDL converts to what the device really plays, the callback always
-    // works in the format above. On failure VA_device stays 0 and nothing is ever heard.
-    VA_device = SDL_OpenAudioDevice(nullptr, 0, &desired, nullptr, 0);
-    if (VA_device != 0) SDL_PauseAudioDevice(VA_device, 0);
+    // works in the format above.
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &desired, nullptr, 0);
+    if (device != 0) SDL_PauseAudioDevice(device, 0);
+    return device;
+}
+
+void VA_Init(int freq, SDL_AudioFormat format, int channels) {
+    VA_freq = freq;
+    VA_format = format;
+    VA_channels = static_cast<Uint8>(channels);
+    // On failure VA_device stays 0 and nothing is heard.
+    VA_device = openDevice();
+}
+
+SDL_AudioDeviceID VA_GetDevice() {
+    return VA_device;
+}
+
+void VA_DeviceRemoved(SDL_AudioDeviceID device) {
+    if (device == 0 || device != VA_device) return;
+    // Joins the audio thread, which a lost device no longer runs the callback on anyway.
+    SDL_CloseAudioDevice(VA_device);
+    VA_device = 0;
+}
+
+bool VA_ReopenDevice() {
+    // The mixer never pauses its device: a stopped one was lost, or closed under the mixer.
+    if (VA_device != 0 && SDL_GetAudioDeviceStatus(VA_device) != SDL_AUDIO_STOPPED) return false;
+    VA_DeviceRemoved(VA_device);
+    VA_device = openDevice();
+    return VA_device != 0;
 }
 
 static Uint32 readLE32(const Uint8* p) {
@@ -225,6 +251,7 @@ VA_Music_t* VA_LoadMusic(const char* filename) {
 }
 
 void VA_PlayMusic(VA_Music_t* music, int loop) {
+    if (music == nullptr) return;
     lockDevice();
     if (current_music != nullptr) {
         current_music->pos = 0;
@@ -322,6 +349,7 @@ VA_Sound_t* VA_LoadSound(const char* filename) {
 }
 
 int VA_PlaySound(VA_Sound_t* sound, int loop) {
+    if (sound == nullptr) return VA_NO_CHANNEL;
     lockDevice();
     int channel = 0;  // with none free, the sound cuts off channel 0
     for (int i = 0; i < VA_MAX_CHANNELS; i++) {

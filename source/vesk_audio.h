@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vesk_audio: the game's small mixer on the SDL audio device. One music track and up to five sound
 // effects play at once; every file is converted to the device format when it is loaded, so the
 // callback on the audio thread only copies and adds.
@@ -57,11 +58,20 @@ extern Uint8 VA_channels;
 // Opens the default playback device and starts it. When it cannot be opened the mixer keeps
 // working on its state and the game runs silently.
 void VA_Init(int freq, SDL_AudioFormat format, int channels);
+// The device the mixer plays on, 0 when it has none.
+SDL_AudioDeviceID VA_GetDevice();
+// The platform reported `device` gone (SDL_AUDIODEVICEREMOVED): when it is the mixer's, it is
+// closed, and the mixer goes on silently, keeping its state, until VA_ReopenDevice.
+void VA_DeviceRemoved(SDL_AudioDeviceID device);
+// When the mixer has no working device (none could be opened, or it was closed or lost), opens
+// the default one with the settings of VA_Init; tracks and channels go on where they stood.
+// True when a device was opened by this call.
+bool VA_ReopenDevice();
 
 // Music: the new track is VA_MUSIC_STOPPED at position 0. loop is the number of extra passes
 // (0 plays once, negative for ever).
 VA_Music_t* VA_LoadMusic(const char* filename);
-void VA_PlayMusic(VA_Music_t* music, int loop);
+void VA_PlayMusic(VA_Music_t* music, int loop);  // null: nothing changes
 void VA_PauseMusic();
 void VA_ResumeMusic();
 void VA_StopMusic();
@@ -70,7 +80,8 @@ void VA_DeleteMusic(VA_Music_t* music);  // accepts null
 
 // Sounds: channel numbers 0 to 4, or VA_ALL_CHANNELS; any other number does nothing.
 VA_Sound_t* VA_LoadSound(const char* filename);
-int VA_PlaySound(VA_Sound_t* sound, int loop);  // returns the channel it took
+// Returns the channel it took; null takes none and returns VA_NO_CHANNEL.
+int VA_PlaySound(VA_Sound_t* sound, int loop);
 void VA_PauseChannel(int channel);
 void VA_ResumeChannel(int channel);
 void VA_StopChannel(int channel);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Damaged files through the real executable: each case damages one file of a temporary game
 // folder that holds a saved high score, runs the game's start-up (and, when it gets that far, a
 // normal shut-down asked for with SIGTERM, as a window close), and checks the messages, the exit

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Balloon: kinds and sheet frames, the physics step with its truncation, floor bounce and speed
 // cap, the creation phase, waiting, popping and erasing.
 #include <gtest/gtest.h>

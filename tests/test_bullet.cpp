@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bullet: flight per kind, its picture, and leaving the field.
 #include <gtest/gtest.h>
 

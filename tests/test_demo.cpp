@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shipped attract demo (data/demo.bin, played by tools/demo's autopilot), replayed through the
 // real rules. Any change to the rules that changes play changes these numbers: then refresh the
 // demo with `make demo` and take over the numbers it prints.

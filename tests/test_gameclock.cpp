@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game clock: SDL's ticks unless a test replaces the source.
 #include <gtest/gtest.h>
 

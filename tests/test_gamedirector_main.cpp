@@ -1,8 +1,11 @@
+// SPDX-License-Identifier: MIT
 // The director's platform start-up, display settings, the fixed logic tick of the playing loop
 // and frame pacing. These run on the dummy video driver and need no media.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -198,6 +201,79 @@ TEST_F(PlatformTest, WindowCloseEndsPlayAfterThatTicksUpdate) {
     VA_StopMusic();
     VA_DeleteMusic(director->mMusic[MUSIC_PLAYING].music);
     director->mMusic[MUSIC_PLAYING].music = nullptr;
+}
+
+// One pixel of the window as last drawn. The software renderer draws straight into the window's
+// surface, which a present leaves as it is.
+Rgba windowPixel(SDL_Window* window, int x, int y) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (surface == nullptr || x >= surface->w || y >= surface->h) return Rgba{1, 2, 3, 4};
+    const Uint8* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
+    Uint32 value = 0;
+    memcpy(&value, row + x * surface->format->BytesPerPixel, surface->format->BytesPerPixel);
+    Rgba c{0, 0, 0, 255};
+    SDL_GetRGB(value, surface->format, &c.r, &c.g, &c.b);
+    return c;
+}
+
+// In a window that is no whole multiple of the screen, as in the fullscreen modes, the play
+// frame is letterboxed: what an earlier frame left in the bars is cleared before the copy.
+TEST_F(PlatformTest, PlayFrameClearsTheBarsBeforeItsCopy) {
+    director->init(false);
+    director->mMusic[MUSIC_PLAYING].music = VA_LoadMusic("no-such-track.ogg");
+    director->mGameStatus = GAME_STATE_PLAYING;
+    SDL_SetWindowSize(director->mWindow, 300, 220);  // the screen once, bars of 22 and 14 pixels
+    SDL_PumpEvents();
+    SDL_Surface* surface = SDL_GetWindowSurface(director->mWindow);
+    ASSERT_NE(surface, nullptr) << SDL_GetError();
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 255, 0, 0));
+    setGameClock(fakeClock);
+    gFakeNow = 5000;
+    gFakeStep = 0;
+    director->mTicks = gFakeNow;  // no tick due: the frame is only drawn
+    director->runGameFrame();
+    const Rgba black{0, 0, 0, 255};
+    EXPECT_EQ(windowPixel(director->mWindow, 10, 110), black);
+    EXPECT_EQ(windowPixel(director->mWindow, 150, 5), black);
+    EXPECT_EQ(windowPixel(director->mWindow, 299, 219), black);
+    EXPECT_FALSE(windowPixel(director->mWindow, 150, 110) == (Rgba{255, 0, 0, 255})) << "the copy is drawn";
+
+    VA_DeleteMusic(director->mMusic[MUSIC_PLAYING].music);
+    director->mMusic[MUSIC_PLAYING].music = nullptr;
+}
+
+// The mouse cursor is hidden over the fullscreen modes and shown in a window, whenever the
+// display settings are applied: by the options menu's [OK] and at start-up from config.bin.
+TEST_F(PlatformTest, CursorIsHiddenInTheFullscreenModes) {
+    struct Case {
+        Uint32 mode;
+        int cursor;
+    } cases[] = {{SDL_WINDOW_FULLSCREEN, SDL_DISABLE},
+                 {0, SDL_ENABLE},
+                 {SDL_WINDOW_FULLSCREEN_DESKTOP, SDL_DISABLE},
+                 {SDL_WINDOW_FULLSCREEN_DESKTOP, SDL_DISABLE},
+                 {0, SDL_ENABLE}};
+    for (const Case& c : cases) {
+        director->mFullScreenMode = c.mode;
+        director->applyDisplaySettings();
+        EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), c.cursor) << "mode " << c.mode;
+    }
+}
+
+TEST(StartUpCursor, FullscreenModeReadFromConfigHidesTheCursor) {
+    SKIP_WITHOUT_MEDIA();
+    for (Uint8 mode : {Uint8(0x01), Uint8(0x00)}) {
+        TempGameFolder folder;
+        const Uint8 config[] = {mode, 0x00, 0x00, 0x00, 0x02};
+        FILE* file = fopen((folder.data + "/config.bin").c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        fwrite(config, 1, sizeof(config), file);
+        fclose(file);
+        GameDirector* director = startDirector(folder);
+        ASSERT_NE(director, nullptr);
+        EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), mode == 0 ? SDL_ENABLE : SDL_DISABLE) << "mode " << int(mode);
+        captureStdout([&] { delete director; });
+    }
 }
 
 double millisecondsFor(const std::function<void()>& body) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The play field: the frozen start, the background with its cross-fade and bands, the score board,
 // the messages and the death blinds, read back from the back buffer as the game loop draws them.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The resource catalogue, media loading per state, the saved data files and the game reset,
 // through the real start-up path in temporary game folders. The media here are stand-ins that
 // load (one-colour pictures, silent sounds), so these tests do not wait for the built media.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rules of play: pools and collisions, score, items, difficulty, death, input and the demo.
 // Play is deterministic, so each test starts from a fresh game and drives it tick by tick.
 #include <gtest/gtest.h>

@@ -1,9 +1,12 @@
+// SPDX-License-Identifier: MIT
 // The screens around play, driven through real events and the keyboard state on a fast clock:
 // where each screen leads, which music plays, and the pictures that are the behaviour.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "gameclock.h"
@@ -460,6 +463,73 @@ TEST_F(Screens, LetterboxBarsAreBlack) {
     EXPECT_EQ(windowPixel(783, 587), (Rgba{255, 255, 255, 255}));
     EXPECT_EQ(windowPixel(784, 588), (Rgba{0, 0, 0, 255}));
     SDL_RenderSetLogicalSize(d().mRenderer, SCREEN_WIDTH, SCREEN_HEIGHT);
+}
+
+// Every screen, in a window that is no whole multiple of the screen as the fullscreen modes
+// are: the letterbox bars stay black at every moment, whatever colour the screen clears to
+// (the title colour, the white of the crash, the fades).
+TEST_F(Screens, LetterboxBarsStayBlackOnEveryScreen) {
+    SDL_SetWindowSize(d().mWindow, 300, 220);  // the screen once, bars of 22 and 14 pixels
+    SDL_PumpEvents();
+    SDL_Surface* surface = SDL_GetWindowSurface(d().mWindow);
+    ASSERT_NE(surface, nullptr) << SDL_GetError();
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+
+    // The software renderer draws straight into the window's surface: read at every clock read.
+    std::string where;
+    std::set<std::string> coloured;
+    auto bar = [&](int x, int y) {
+        SDL_Surface* now = SDL_GetWindowSurface(d().mWindow);
+        Uint32 value = 0;
+        memcpy(&value, static_cast<const Uint8*>(now->pixels) + y * now->pitch + x * now->format->BytesPerPixel,
+               now->format->BytesPerPixel);
+        return value & ~now->format->Amask;
+    };
+    auto watchBars = [&] {
+        if (bar(10, 110) != 0 || bar(150, 5) != 0 || bar(289, 214) != 0) coloured.insert(where);
+    };
+
+    // The attract cycle from the logo to the title after the instructions.
+    gHook = watchBars;
+    for (Uint8 state : {GAME_STATE_LOGO, GAME_STATE_INTRO, GAME_STATE_TITLE, GAME_STATE_PLAYING,
+                        GAME_STATE_INSTRUCTIONS}) {
+        ASSERT_EQ(d().getGameStatus(), state);
+        where = "state " + std::to_string(state);
+        d().loadMedia(state);
+        switch (state) {
+            case GAME_STATE_LOGO: d().runLogo(); break;
+            case GAME_STATE_INTRO: d().runIntro(); break;
+            case GAME_STATE_TITLE: d().runTitle(); break;
+            case GAME_STATE_PLAYING:
+                d().mDemo.counter = TOTAL_DEMO_DATA - 100;
+                d().runGame();
+                break;
+            default: d().runInstructions(); break;
+        }
+        d().unLoadMedia(state);
+    }
+    EXPECT_EQ(d().getGameStatus(), GAME_STATE_TITLE);
+
+    where = "the game-over screen";
+    taps.set({SDL_SCANCODE_RETURN});
+    gHook = [&] {
+        taps.step();
+        watchBars();
+    };
+    run(GAME_STATE_GAME_OVER_SCREEN, &GameDirector::runGameOverScreen);
+
+    where = "the pause screen";
+    d().setGameStatus(GAME_STATE_PLAYING);
+    d().loadMedia(GAME_STATE_PLAYING);
+    d().mGamePaused = true;
+    taps.set({SDL_SCANCODE_ESCAPE});
+    d().runPausedGame();
+
+    where = "the fade to colour";
+    d().renderFade(FADE_TO_COLOR);
+    d().unLoadMedia(GAME_STATE_PLAYING);
+    gHook = nullptr;
+    EXPECT_TRUE(coloured.empty()) << "coloured bars in " << ::testing::PrintToString(coloured);
 }
 
 TEST_F(Screens, OptionsCaptionsFollowTheSettings) {

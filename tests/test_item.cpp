@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Item: the one random draw, the throw, the landing, the walls, the lifetime and the blinking.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // LTexture: decoding every kind of PNG to RGBA with magenta transparent, drawing clips at their own
 // size, colour and alpha modulation, reloading and releasing.
 #include <gtest/gtest.h>

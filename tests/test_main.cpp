@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real executable, started as a player starts it: start-up failures end it with -1 before any
 // window exists, and under a virtual X display it runs, closes on SIGTERM (SDL turns it into the
 // window-close event), saves its data files and exits with 0.

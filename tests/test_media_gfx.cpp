@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: MIT
 // The game's pictures as the media tool builds them: sizes, the regions the game draws from,
 // animation frames, the fonts' advance widths, the shared palette and repeatable builds.
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -209,6 +211,60 @@ TEST_F(MediaGfx, ExtraHitPosesShowTheCup) {
                 << "body row " << row << " frame " << f << " looks the same with the extra hit";
 }
 
+// The title keeps the dust's last frame on screen beside the first word for as long as it stays,
+// so the clouds must thin out to a few specks, not stop at a dotted grid.
+TEST_F(MediaGfx, DustCloudsThinOutToAFewSpecks) {
+    const int MOST_SPECKS_LEFT = 4;
+    const Sheet& title = sheet("title");
+    for (int side = 0; side < 2; ++side) {
+        SCOPED_TRACE(side ? "dust right" : "dust left");
+        std::vector<int> visible;
+        for (int f = 0; f < 7; ++f) visible.push_back(title.visible({160 + 16 * f, side ? 80 : 66, 16, 14}));
+        size_t biggest = std::max_element(visible.begin(), visible.end()) - visible.begin();
+        for (size_t f = biggest + 1; f < visible.size(); ++f)
+            EXPECT_LT(visible[f], visible[f - 1]) << "frame " << f << " is no thinner than the one before";
+        EXPECT_LE(visible.back(), MOST_SPECKS_LEFT);
+    }
+}
+
+// A colour of assets/palette.txt by its name, as 0xRRGGBB.
+std::uint32_t paletteColour(const std::string& name) {
+    std::ifstream in(std::string(BREWQUAKE_SOURCE_DIR) + "/assets/palette.txt");
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string key, colourName;
+        int r, g, b;
+        if (line.empty() || line[0] == '#' || !(words >> key >> colourName >> r >> g >> b)) continue;
+        if (colourName == name) return (std::uint32_t)r << 16 | g << 8 | b;
+    }
+    ADD_FAILURE() << "no colour " << name << " in the palette";
+    return 0;
+}
+
+// The extra hit is a coffee cup on the head: in the rows above the forehead the frames show the
+// cup's browns, and no more white than the wisp of steam (a white cup there reads as a chef's hat).
+TEST_F(MediaGfx, TheExtraHitCupIsABrownCup) {
+    const int ROWS_ABOVE_FOREHEAD = 6;
+    const int LEAST_BROWN = 8, MOST_WHITE = 2;
+    const std::set<std::uint32_t> browns = {paletteColour("latte"), paletteColour("caramel"), paletteColour("coffee")};
+    const std::uint32_t white = paletteColour("foam");
+    const Sheet& body = sheet("player_body");
+    for (int row = 6; row < 12; ++row)
+        for (int f = 0; f < 4; ++f) {
+            int brown = 0, whites = 0;
+            for (int y = 0; y < ROWS_ABOVE_FOREHEAD; ++y)
+                for (int x = 0; x < 24; ++x) {
+                    const std::uint8_t* p = body.at(24 * f + x, 24 * row + y);
+                    std::uint32_t rgb = (std::uint32_t)p[0] << 16 | p[1] << 8 | p[2];
+                    brown += browns.count(rgb) > 0;
+                    whites += rgb == white;
+                }
+            EXPECT_GE(brown, LEAST_BROWN) << "body row " << row << " frame " << f;
+            EXPECT_LE(whites, MOST_WHITE) << "body row " << row << " frame " << f;
+        }
+}
+
 TEST_F(MediaGfx, PlayBackgroundLayersShowThroughEachOther) {
     const Sheet& bg = sheet("game_bg");
     // The backdrops are the bottom layer: fully painted.
@@ -351,6 +407,79 @@ TEST(MediaGfxTool, RefusesBrokenSources) {
         EXPECT_FALSE(buildPictures(root / "assets", root / "media")) << b.what << " was accepted";
         fs::remove_all(root);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The palette of assets/palette.txt as RGB words.
+std::set<std::uint32_t> paletteColours() {
+    std::set<std::uint32_t> colours;
+    std::ifstream in(fs::path(BREWQUAKE_SOURCE_DIR) / "assets" / "palette.txt");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::string key, name;
+        unsigned r, g, b;
+        if (fields >> key >> name >> r >> g >> b) colours.insert(r << 16 | g << 8 | b);
+    }
+    return colours;
+}
+
+const int ICON_SIZES[] = {16, 32, 48, 64, 128, 256};
+
+fs::path iconPath(const fs::path& media, int size) {
+    return media / "icons" / ("brewquake-" + std::to_string(size) + ".png");
+}
+
+// Desktop icons are drawn at every size, not scaled: a smoothed resample would show as colours
+// between the palette's or as half-transparent edge pixels.
+TEST(MediaIcon, EverySizeIsDrawnCrispInThePalette) {
+    const std::set<std::uint32_t> palette = paletteColours();
+    ASSERT_FALSE(palette.empty());
+    const fs::path media = fs::path(builtGameDir()) / "media";
+    for (int size : ICON_SIZES) {
+        SCOPED_TRACE("icon of " + std::to_string(size) + " px");
+        Sheet icon;
+        ASSERT_TRUE(icon.load(iconPath(media, size).string())) << iconPath(media, size);
+        ASSERT_EQ(icon.w, size);
+        ASSERT_EQ(icon.h, size);
+        int opaque = 0;
+        std::set<std::uint32_t> strangers;
+        for (int i = 0; i < size * size; ++i) {
+            const std::uint8_t* p = &icon.px[i * 4];
+            ASSERT_TRUE(p[3] == 0 || p[3] == 255) << "half-transparent pixel " << i % size << "," << i / size;
+            if (p[3] == 0) continue;
+            ++opaque;
+            const std::uint32_t rgb = (std::uint32_t)p[0] << 16 | p[1] << 8 | p[2];
+            if (!palette.count(rgb)) strangers.insert(rgb);
+        }
+        EXPECT_TRUE(strangers.empty()) << strangers.size() << " colours outside the palette";
+        // The rounded corners are see-through, the middle is painted.
+        for (auto [x, y] : {std::pair{0, 0}, {size - 1, 0}, {0, size - 1}, {size - 1, size - 1}})
+            EXPECT_EQ(icon.at(x, y)[3], 0) << "corner " << x << "," << y;
+        EXPECT_EQ(icon.at(size / 2, size / 2)[3], 255);
+        EXPECT_GT(opaque, size * size * 3 / 4);
+    }
+    // The game folder's own icon is the 64 px one.
+    EXPECT_EQ(readFile(media / "icon.png"), readFile(iconPath(media, 64)));
+}
+
+TEST(MediaIcon, ABuildGivesTheSameBytes) {
+    ASSERT_TRUE(fs::exists(mediaTool())) << mediaTool();
+    const fs::path root = scratchDir("icon");
+    const std::string cmd = "\"" + mediaTool().string() + "\" \"" BREWQUAKE_SOURCE_DIR "/assets\" \"" +
+                            root.string() + "\" icon";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    const fs::path built = fs::path(builtGameDir()) / "media";
+    for (int size : ICON_SIZES) {
+        const std::string icon = readFile(iconPath(root, size));
+        EXPECT_FALSE(icon.empty()) << size;
+        EXPECT_EQ(icon, readFile(iconPath(built, size))) << size << " px differs from the built one";
+    }
+    fs::remove_all(root);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The menu's layout arithmetic, its sliding selector, its choices and how it draws.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command-line switches of the executable.
 #include <gtest/gtest.h>
 #include <sys/wait.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Player: walking bounds, input, fire cooldown and pose, body animations, multiplier, extra hit
 // and the blinking while invulnerable.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Damaged and hostile media: what the image and music loaders refuse before their decoder runs,
 // and how a refused file ends up (a refused image stops the game as an undecodable one does; a
 // refused track is silence).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real executable asked to close (SIGTERM) and then killed outright (SIGKILL) at a random
 // moment around its saves, again and again: score.bin must always still hold the saved high
 // score, as the old file or a whole new one, never a cut or empty one.
@@ -78,28 +79,38 @@ public:
     }
     bool ok() const { return mFd >= 0; }
     // Waits for an event of `mask` on a file whose name begins with `prefix` (so "score.bin"
-    // also stands for its temporary file); false after `timeoutMs`.
+    // also stands for its temporary file); false after `timeoutMs`. The events before the match
+    // are used up, those after it wait for the next call: one read often brings the score's and
+    // the config's saves together.
     bool waitFor(Uint32 mask, const std::string& prefix, int timeoutMs) {
         const Clock::time_point start = Clock::now();
         for (;;) {
-            alignas(inotify_event) char buf[4096];
-            ssize_t n;
-            while ((n = read(mFd, buf, sizeof(buf))) > 0) {
-                for (char* p = buf; p < buf + n;) {
-                    const inotify_event* e = reinterpret_cast<const inotify_event*>(p);
-                    if ((e->mask & mask) && e->len > 0 && std::string(e->name).rfind(prefix, 0) == 0) return true;
-                    p += sizeof(inotify_event) + e->len;
-                }
+            while (mAt < mPending.size()) {
+                const inotify_event* e = reinterpret_cast<const inotify_event*>(mPending.data() + mAt);
+                mAt += sizeof(inotify_event) + e->len;
+                if ((e->mask & mask) && e->len > 0 && std::string(e->name).rfind(prefix, 0) == 0) return true;
             }
+            mPending.resize(EVENT_BUFFER_BYTES);
+            mAt = 0;
+            const ssize_t n = read(mFd, mPending.data(), mPending.size());
+            mPending.resize(n > 0 ? size_t(n) : 0);
+            if (n > 0) continue;
             const long long left = timeoutMs - microsSince(start) / 1000;
             if (left <= 0) return false;
             pollfd pfd = {mFd, POLLIN, 0};
             poll(&pfd, 1, int(left));
         }
     }
+    // Throws away every event so far.
+    void forget() { waitFor(0, "", 0); }
 
 private:
+    static constexpr size_t EVENT_BUFFER_BYTES = 4096;
     int mFd = -1;
+    // What the last read brought (whole events, as the kernel never splits one) and how much of
+    // it has been looked at. A vector's storage is aligned for any event record.
+    std::vector<char> mPending;
+    size_t mAt = 0;
 };
 
 // The built executable on the folder's files (argv[0] names the folder's bin/), headless, its
@@ -160,7 +171,7 @@ TEST(SaveKill, KillDuringTheSavesNeverLosesTheHighScore) {
     for (int run = 0; run < KILL_RUNS; run++) {
         // A score.bin.tmp left by an earlier kill stays: the next save must cope with it.
         writeSavedScore(score);
-        watch.waitFor(0, "", 0);  // forgets the events of the run before
+        watch.forget();  // the events of the run before
         const ino_t before = inodeOf(score);
         pid = startGame(folder);
         ASSERT_TRUE(watch.waitFor(IN_CLOSE_WRITE, "config.bin", START_TIMEOUT_MS)) << "run " << run;

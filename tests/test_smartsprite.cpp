@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SmartSprite: travel and the side-based snap onto the destination, the wait on it, switching off
 // (no id) or reporting completion into the event array (with an id).
 #include <gtest/gtest.h>

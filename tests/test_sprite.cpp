@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sprite family: Sprite's 16-bit size and clip, MovingSprite's step order and truncated drawing,
 // AnimatedSprite's frame arithmetic.
 #include <gtest/gtest.h>

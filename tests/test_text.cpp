@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text: the font sheet layout, glyph advances of fixed and variable fonts, kerning, centring, the
 // counted form with its line breaks, and the colour modulation writeColored leaves behind.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text2: the typing pace, completion after the wait, switching off or reporting, freezing while
 // disabled, and centring on the whole caption.
 #include <gtest/gtest.h>

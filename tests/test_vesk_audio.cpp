@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mixer: the callback is driven by hand on a buffer for the exact mixing rules, the loaders
 // read WAV and Ogg files written here, and one test runs the real audio thread against the main
 // thread (also built under ThreadSanitizer by `make test-tsan`).
@@ -430,6 +431,36 @@ TEST_F(MixerFiles, UnreadableFilesLoadAsSilence) {
     }
 }
 
+// Playing nothing is harmless, as deleting nothing is: the track and the channels stay as they
+// were, and the channel number given back is one every channel operation ignores.
+TEST_F(Mixer, PlayingNullChangesNothing) {
+    VA_PlayMusic(nullptr, 0);
+    EXPECT_EQ(VA_GetMusicState(), VA_MUSIC_INVALID);
+    EXPECT_EQ(pull(), std::vector<Sint16>(BUFFER_VALUES, 0));
+
+    VA_Music_t* track = music(ramp(4 * BUFFER_VALUES));
+    VA_PlayMusic(track, -1);
+    const int channel = VA_PlaySound(sound(ramp(4 * BUFFER_VALUES, 2)), 0);
+    pull();
+    VA_PlayMusic(nullptr, 0);
+    const int none = VA_PlaySound(nullptr, 0);
+    EXPECT_EQ(none, VA_NO_CHANNEL);
+    VA_StopChannel(none);
+    VA_PauseChannel(none);
+    EXPECT_EQ(VA_GetChannelState(none), VA_CHANNEL_INVALID);
+
+    EXPECT_EQ(VA_GetMusicState(), VA_MUSIC_PLAYING);
+    EXPECT_EQ(VA_GetChannelState(channel), VA_CHANNEL_PLAYING);
+    for (int c = 0; c < VA_MAX_CHANNELS; c++) {
+        if (c == channel) continue;
+        EXPECT_EQ(VA_GetChannelState(c), VA_CHANNEL_FREE) << "channel " << c;
+    }
+    // The second buffer of both goes on where the first ended.
+    const std::vector<Sint16> heard = pull();
+    EXPECT_EQ(track->pos, 2 * BUFFER_VALUES);
+    EXPECT_EQ(heard[0], Sint16(BUFFER_VALUES + 1 + (2 * (BUFFER_VALUES + 1)) / 2));
+}
+
 // ---- The device -----------------------------------------------------------------------------------
 
 // With no audio subsystem the device cannot open: the mixer keeps its state, nothing advances.
@@ -502,6 +533,111 @@ TEST(AudioThread, MainThreadChangesNeverRaceTheCallback) {
     VA_DeleteSound(longSound);
     VA_DeleteMusic(shortTrack);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+// Waits up to five seconds for `done`, checking every millisecond.
+template <typename Done>
+bool waitFor(Done done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done() && std::chrono::steady_clock::now() < end) SDL_Delay(1);
+    return done();
+}
+
+// Three buffers' time of the device.
+void waitThreeBuffers() {
+    SDL_Delay(3 * 1000 * VA_BUFFER_FRAMES / VA_DEVICE_FREQ + 5);
+}
+
+// The device closed under the mixer, as when it goes away between two callbacks: the main thread
+// goes on without waiting for it, nothing advances, and a new device takes the track on from
+// where it stood.
+TEST(AudioThread, DeviceClosedUnderTheMixerIsReplacedAndPlaysOn) {
+    useHeadlessDrivers();
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+    VA_Init(VA_DEVICE_FREQ, VA_DEVICE_FORMAT, VA_DEVICE_CHANNELS);
+    ASSERT_NE(VA_GetDevice(), 0u) << SDL_GetError();
+    EXPECT_FALSE(VA_ReopenDevice()) << "a working device is kept";
+
+    VA_Music_t* track = makeMusic(ramp(64 * BUFFER_VALUES));
+    VA_PlayMusic(track, -1);
+    ASSERT_TRUE(waitFor([&] {
+        SDL_LockAudioDevice(VA_GetDevice());
+        const bool moved = track->pos > 0;
+        SDL_UnlockAudioDevice(VA_GetDevice());
+        return moved;
+    }));
+
+    SDL_CloseAudioDevice(VA_GetDevice());
+    const Sint32 stood = track->pos;
+    VA_Sound_t* blip = makeSound(ramp(BUFFER_VALUES / 4));
+    const int channel = VA_PlaySound(blip, 0);
+    VA_PauseMusic();
+    VA_ResumeMusic();
+    waitThreeBuffers();
+    EXPECT_EQ(track->pos, stood);
+    EXPECT_EQ(VA_GetMusicState(), VA_MUSIC_PLAYING);
+    EXPECT_EQ(VA_GetChannelState(channel), VA_CHANNEL_PLAYING);
+
+    ASSERT_TRUE(VA_ReopenDevice()) << SDL_GetError();
+    EXPECT_TRUE(waitFor([&] { return VA_GetChannelState(channel) == VA_CHANNEL_FREE; }))
+        << "the new device never ran the callback";
+    SDL_LockAudioDevice(VA_GetDevice());
+    EXPECT_GT(track->pos, stood);
+    SDL_UnlockAudioDevice(VA_GetDevice());
+
+    VA_DeleteSound(blip);
+    VA_DeleteMusic(track);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+// SDL's disk driver writing into a full disk (/dev/full) loses its device after a few buffers,
+// as a USB headset pulled out does: SDL reports it removed. The mixer closes it and stays silent
+// until it opens a new default device, which here writes into a file.
+TEST(AudioThread, LostDiskDeviceIsClosedAndANewOneWritesOn) {
+    TempGameFolder folder(false);
+    const std::string out = folder.root + "/sound.raw";
+    setenv("SDL_DISKAUDIOFILE", "/dev/full", 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    ASSERT_EQ(SDL_AudioInit("disk"), 0) << SDL_GetError();
+    VA_Init(VA_DEVICE_FREQ, VA_DEVICE_FORMAT, VA_DEVICE_CHANNELS);
+    const SDL_AudioDeviceID lost = VA_GetDevice();
+    ASSERT_NE(lost, 0u) << SDL_GetError();
+    VA_Music_t* track = makeMusic(ramp(64 * BUFFER_VALUES));
+    VA_PlayMusic(track, -1);
+
+    SDL_Event event;
+    bool removed = false;
+    EXPECT_TRUE(waitFor([&] {
+        while (!removed && SDL_PollEvent(&event))
+            removed = event.type == SDL_AUDIODEVICEREMOVED && event.adevice.iscapture == 0 && event.adevice.which == lost;
+        return removed;
+    })) << "the device writing into /dev/full was never reported removed";
+    VA_DeviceRemoved(lost);
+    EXPECT_EQ(VA_GetDevice(), 0u);
+    const Sint32 stood = track->pos;
+    waitThreeBuffers();
+    EXPECT_EQ(track->pos, stood);
+    EXPECT_EQ(VA_GetMusicState(), VA_MUSIC_PLAYING);
+
+    setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+    ASSERT_TRUE(VA_ReopenDevice()) << SDL_GetError();
+    EXPECT_NE(VA_GetDevice(), 0u);
+    EXPECT_TRUE(waitFor([&] {
+        FILE* file = fopen(out.c_str(), "rb");
+        if (file == nullptr) return false;
+        fseek(file, 0, SEEK_END);
+        const long size = ftell(file);
+        fclose(file);
+        return size >= 2 * BUFFER_BYTES;
+    })) << "nothing was written through the new device";
+    SDL_LockAudioDevice(VA_GetDevice());
+    EXPECT_GT(track->pos, stood);
+    SDL_UnlockAudioDevice(VA_GetDevice());
+
+    VA_DeleteMusic(track);
+    SDL_AudioQuit();
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    unsetenv("SDL_DISKAUDIOFILE");
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Preloaded into the real game by the start-up benchmark and the memory run (LD_PRELOAD). It wraps
 // SDL_RenderPresent and changes nothing else:
 //   BREWQUAKE_BENCH_REPORT=path   at the first present, writes "<load ns> <present ns>" (both

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Pictures as rows of (r, g, b) for the end-to-end test: the game's PNG sheets, ImageMagick's PPM
 screenshots, and small PNGs written back for the README. Standard library only."""
 import struct

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The whole game as a player gets it: installed with `cmake --install`, moved to another folder,
 started from a third directory under a virtual X server, driven with real key presses and watched
 through screenshots of the X screen and the sound stream the game sends to SDL's disk driver.
@@ -49,7 +50,10 @@ FIELD_BOTTOM = 160
 BANNER_ROWS = (70, 90)
 AUDIO_BYTES_PER_SECOND = 48000 * 2 * 2  # S16LE stereo at 48000 Hz
 SILENT_RMS = 30
-MUSIC_RMS = 300
+# The music plays well below full scale so that the effects sit above it: the opening seconds of
+# the intro, title and play tracks measure about 1900, 2200 and 2500 (play with its shots and
+# pops); half of the quietest still tells music from a silent or nearly silent stream.
+MUSIC_RMS = 1000
 CMAKE = "cmake"  # the one that made the build, when given with --cmake
 KEY_HOLD = 0.1   # long enough for several 15 ms ticks to see the key down
 KEY_GAP = 0.15

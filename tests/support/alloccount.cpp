@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The counting replacement of the global operator new behind AllocationCount.
 #include "support/alloccount.h"
 

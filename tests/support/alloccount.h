@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Counts the C++ heap allocations made on the calling thread while an AllocationCount is alive, so a
 // test can show that a per-frame drawing path allocates nothing. The test executable replaces the
 // global operator new for this (alloccount.cpp); define no other replacement.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Audio fixtures: WAV bytes written by hand, Ogg Vorbis through libvorbisenc.
 #include "support/audio_fixtures.h"
 

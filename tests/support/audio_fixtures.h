@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Audio fixtures written by the tests and the benchmarks themselves: small WAV files and Ogg
 // Vorbis tracks made from known samples.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared test support: the started GameDirector and standard-output capture.
 #include "support/director.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared test support for everything that runs through the real GameDirector: a fixture that
 // starts the director the way the game does (in a temporary game folder with the built media),
 // and helpers to capture what the game writes to standard output.

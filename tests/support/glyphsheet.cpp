@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Font sheet fixture for the text writer tests.
 #include "support/glyphsheet.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A font sheet fixture for the text writers: each cell's left column is painted in a colour that
 // names its character, the rest is magenta (transparent), so a read-back pixel tells which glyph's
 // left edge lies there.

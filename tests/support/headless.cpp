@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared test support: headless renderer, PNG fixtures and temporary game folders.
 #include "support/headless.h"
 

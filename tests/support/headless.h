@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared test support: a headless SDL renderer to draw into and read back, and a temporary game
 // folder (bin/, data/, media/ side by side) for tests that run the real start-up.
 #pragma once

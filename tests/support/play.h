@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test support for the rules of play: a director started as the game starts it, in a fresh game
 // with the play media loaded and the start banner already gone, driven tick by tick; the keyboard
 // state array to press keys; and a read-back of the play screen drawn into the back buffer.

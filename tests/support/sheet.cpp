@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Coordinate and transparent sprite sheets written as PNG and loaded as the game loads them.
 #include "support/sheet.h"
 

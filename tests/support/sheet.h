@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sprite sheets for the play-object tests: every pixel of a coordinate sheet tells its own place
 // in the sheet, so a test can read back which cell of its sheet an object drew, and where.
 #pragma once

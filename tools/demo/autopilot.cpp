@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // brewquake-autopilot: plays the attract demo with the game's own rules and writes it as demo.bin.
 //
 //   brewquake-autopilot GAME_DIR OUT_FILE     play 2000 ticks, check them by replay, write OUT_FILE

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real game without a display, for the demo tools.
 #include "headless_game.h"
 

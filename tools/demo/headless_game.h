@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real game, run without a display: a GameDirector on a scratch copy of a built game folder,
 // a hidden window on whatever video driver SDL is given (the dummy one unless told otherwise),
 // the software renderer, no audio device, and a clock of our own so that every pass of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Counting pops and families from the balloon pool.
 #include "play_watch.h"
 

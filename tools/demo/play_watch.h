@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Watches a game tick by tick from the outside and counts what the demo is judged by: balloons
 // popped (by kind) and whole families of large balloons cleared. A family is a BALLOON_4 with
 // every balloon its splits made; it is cleared when the last of them has popped.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The attract loop left alone for whole cycles (logo, intro, title, demo, instructions, title),
 // faster than real time, watching the resident memory and the live heap of the process.
 // `make longrun` runs it in a build with AddressSanitizer, whose LeakSanitizer reports any leak

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The picture builder: reads the palette and the pixel grids of assets/gfx, then paints and
 // writes every sheet of media/gfx.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gfx_canvas.h"
 
 #include <stb/stb_image_write.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pixel canvases in palette colours, the palette itself, the pixel-grid sources of assets/gfx and
 // PNG output. Every picture of the game is painted on a Canvas and written by writePng.
 #pragma once
@@ -103,3 +104,7 @@ bool buildFonts(GfxContext& ctx);
 bool buildSprites(GfxContext& ctx);
 bool buildPlayScreen(GfxContext& ctx);
 bool buildScreens(GfxContext& ctx);
+
+// The desktop icon drawn at size x size pixels (the media tool writes it at every size a desktop
+// asks for).
+Canvas drawIcon(const Palette& pal, int size);

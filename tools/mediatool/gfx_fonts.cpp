@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The three font sheets: the 8 x 8 fixed font in white and in black, and the 10 x 10 variable
 // font. Cells lie in rows of 15, codes 32 ('space') to 123 ('{'), as the game's Text reads them.
 #include <cstdio>

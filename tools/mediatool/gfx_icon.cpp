@@ -1,10 +1,15 @@
-// The desktop icon of the game folder, media/icon.png: a big coffee bubble with two small ones on
-// the title colour, in a rounded square. Unlike the game's sheets it has real transparency (the
+// SPDX-License-Identifier: MIT
+// The desktop icons: a big coffee bubble with two small ones on the title colour, in a rounded
+// square. media/icon.png (64 px) is the game folder's icon; media/icons/brewquake-N.png are the
+// sizes a desktop theme wants. Every size is drawn from the same geometry at its own resolution,
+// never resampled, so each stays crisp. Unlike the game's sheets they have real transparency (the
 // corners), since a desktop knows nothing of the magenta colour key.
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <vector>
 
 #include "gfx_canvas.h"
@@ -12,15 +17,26 @@
 
 namespace {
 
-const int ICON_SIZE = 64;
-const int ICON_CORNER = 10;  // radius of the rounded corners, in pixels
+// The geometry is laid out on a 64 px grid and scaled to the size drawn.
+const double ICON_GRID = 64.0;
+const int ICON_SIZES[] = {16, 32, 48, 64, 128, 256};
+const int ICON_FOLDER_SIZE = 64;  // media/icon.png
+
+// A length of the 64 px grid at the drawn size, never thinner than one pixel.
+int scaled(double length, double k) {
+    return std::max(1, (int)std::lround(length * k));
+}
 
 // A shaded bubble lit from the top left, with its outline, a light rim and a shine dot.
-void drawIconBubble(Canvas& c, const Palette& pal, double cx, double cy, double r) {
-    Canvas bubble(ICON_SIZE, ICON_SIZE);
-    for (int y = 0; y < ICON_SIZE; ++y)
-        for (int x = 0; x < ICON_SIZE; ++x) {
-            double u = (x + 0.5 - cx) / r, v = (y + 0.5 - cy) / r;
+// Centre and radius are on the 64 px grid; k is the drawn size over 64.
+void drawIconBubble(Canvas& c, const Palette& pal, double cx, double cy, double r, double k) {
+    const int size = c.width();
+    cx *= k, cy *= k;
+    const double rr = r * k;
+    Canvas bubble(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            double u = (x + 0.5 - cx) / rr, v = (y + 0.5 - cy) / rr;
             double d2 = u * u + v * v;
             if (d2 > 1.0) continue;
             double n = std::sqrt(1.0 - d2);
@@ -29,12 +45,67 @@ void drawIconBubble(Canvas& c, const Palette& pal, double cx, double cy, double 
             if (u < -0.2 && v < -0.2 && d2 > 0.6) ink = "cream";
             bubble.set(x, y, pal(ink));
         }
-    int sx = (int)std::floor(cx - r * 0.42), sy = (int)std::floor(cy - r * 0.45);
-    int shine = r >= 12 ? 3 : 1;
-    for (int i = 0; i < shine; ++i) bubble.set(sx + i, sy, pal("foam"));
-    if (shine > 1) bubble.set(sx, sy + 1, pal("foam"));
-    bubble.outline(pal("outline"));
+    // The shine: an L of three dots on the big bubble, one dot on the small ones, each dot a
+    // square of one grid pixel.
+    const int dot = scaled(1.0, k);
+    int sx = (int)std::floor(cx - rr * 0.42), sy = (int)std::floor(cy - rr * 0.45);
+    const bool big = r >= 12;
+    for (int i = 0; i < (big ? 3 : 1); ++i) bubble.fill(sx + i * dot, sy, dot, dot, pal("foam"));
+    if (big) bubble.fill(sx, sy + dot, dot, dot, pal("foam"));
+    for (int i = 0; i < dot; ++i) bubble.outline(pal("outline"));
     c.blit(bubble, 0, 0);
+}
+
+}  // namespace
+
+Canvas drawIcon(const Palette& pal, int size) {
+    const double k = size / ICON_GRID;
+    Canvas icon(size, size);
+    const int corner = scaled(10, k);  // radius of the rounded corners
+    const int edge = scaled(2, k);     // width of the lighter tile edge
+    auto inSquare = [size, corner](int x, int y, int inset) {
+        int lo = inset, hi = size - 1 - inset, r = corner - inset;
+        int cx = x < lo + r ? lo + r : x > hi - r ? hi - r : x;
+        int cy = y < lo + r ? lo + r : y > hi - r ? hi - r : y;
+        if (x < lo || x > hi || y < lo || y > hi) return false;
+        double dx = x - cx, dy = y - cy;
+        return dx * dx + dy * dy <= (r + 0.5) * (r + 0.5);
+    };
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            if (inSquare(x, y, edge))
+                icon.set(x, y, pal("night"));
+            else if (inSquare(x, y, 0))
+                icon.set(x, y, pal("tile_light"));
+        }
+    // The floor the bubbles bounce on.
+    const int floorX = scaled(6, k), floorY = scaled(52, k), floorW = scaled(52, k);
+    const int floorH = scaled(2, k);
+    icon.fill(floorX, floorY, floorW, floorH, pal("caramel"));
+    icon.fill(floorX, floorY + floorH, floorW, scaled(1, k), pal("roast"));
+
+    drawIconBubble(icon, pal, 28.0, 30.0, 19.0, k);
+    drawIconBubble(icon, pal, 50.5, 16.5, 6.0, k);
+    drawIconBubble(icon, pal, 51.5, 41.5, 3.5, k);
+    return icon;
+}
+
+namespace {
+
+bool writeIcon(const Canvas& icon, const Palette& pal, const std::string& path) {
+    const int w = icon.width(), h = icon.height();
+    std::vector<unsigned char> rgba(w * h * 4, 0);
+    for (int i = 0; i < w * h; ++i) {
+        Ink ink = icon.pixels()[i];
+        if (ink == CLEAR) continue;  // fully transparent, colour 0
+        const Colour& c = pal.colour(ink);
+        rgba[i * 4] = c.r, rgba[i * 4 + 1] = c.g, rgba[i * 4 + 2] = c.b, rgba[i * 4 + 3] = 255;
+    }
+    if (!stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4)) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -43,42 +114,18 @@ bool buildIcon(const std::string& assetsDir, const std::string& mediaDir) {
     Palette pal;
     if (!pal.load(assetsDir + "/palette.txt")) return false;
 
-    Canvas icon(ICON_SIZE, ICON_SIZE);
-    // The rounded square: the title colour with a lighter tile edge.
-    auto inSquare = [](int x, int y, int inset) {
-        int lo = inset, hi = ICON_SIZE - 1 - inset, r = ICON_CORNER - inset;
-        int cx = x < lo + r ? lo + r : x > hi - r ? hi - r : x;
-        int cy = y < lo + r ? lo + r : y > hi - r ? hi - r : y;
-        if (x < lo || x > hi || y < lo || y > hi) return false;
-        double dx = x - cx, dy = y - cy;
-        return dx * dx + dy * dy <= (r + 0.5) * (r + 0.5);
-    };
-    for (int y = 0; y < ICON_SIZE; ++y)
-        for (int x = 0; x < ICON_SIZE; ++x) {
-            if (inSquare(x, y, 2))
-                icon.set(x, y, pal("night"));
-            else if (inSquare(x, y, 0))
-                icon.set(x, y, pal("tile_light"));
-        }
-    // The floor the bubbles bounce on.
-    icon.fill(6, 52, 52, 2, pal("caramel"));
-    icon.fill(6, 54, 52, 1, pal("roast"));
-
-    drawIconBubble(icon, pal, 28.0, 30.0, 19.0);
-    drawIconBubble(icon, pal, 50.5, 16.5, 6.0);
-    drawIconBubble(icon, pal, 51.5, 41.5, 3.5);
-
-    std::vector<unsigned char> rgba(ICON_SIZE * ICON_SIZE * 4, 0);
-    for (int i = 0; i < ICON_SIZE * ICON_SIZE; ++i) {
-        Ink ink = icon.pixels()[i];
-        if (ink == CLEAR) continue;  // fully transparent, colour 0
-        const Colour& c = pal.colour(ink);
-        rgba[i * 4] = c.r, rgba[i * 4 + 1] = c.g, rgba[i * 4 + 2] = c.b, rgba[i * 4 + 3] = 255;
-    }
-    const std::string path = mediaDir + "/icon.png";
-    if (!stbi_write_png(path.c_str(), ICON_SIZE, ICON_SIZE, 4, rgba.data(), ICON_SIZE * 4)) {
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    const std::string iconsDir = mediaDir + "/icons";
+    std::error_code error;
+    std::filesystem::create_directories(iconsDir, error);
+    if (error) {
+        std::fprintf(stderr, "cannot make %s: %s\n", iconsDir.c_str(), error.message().c_str());
         return false;
     }
-    return true;
+    bool ok = true;
+    for (int size : ICON_SIZES) {
+        const Canvas icon = drawIcon(pal, size);
+        ok = writeIcon(icon, pal, iconsDir + "/brewquake-" + std::to_string(size) + ".png") && ok;
+        if (size == ICON_FOLDER_SIZE) ok = writeIcon(icon, pal, mediaDir + "/icon.png") && ok;
+    }
+    return ok;
 }

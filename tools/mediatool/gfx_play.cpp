@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The play screen: game_bg.png (the office front with its window, the two skyline backdrops,
 // the cloud and far-city bands, the floor edge) and game_text.png (start banner, points).
 #include <cmath>
@@ -142,17 +143,103 @@ void bands(Canvas& c, const Palette& pal) {
     }
 }
 
+// The office front's furniture is lit like the backdrop, from the top left: each piece is drawn
+// on its own canvas with a light top and left edge, a shaded right and bottom, and then outlined
+// against the wall.
+
 // A desk with a monitor, seen from behind the window wall.
-void desk(Canvas& c, int x, int y, const Palette& pal) {
+Canvas desk(const Palette& pal) {
+    Canvas c(38, 34);
+    const int x = 1, y = 15;  // the desk top's left end
     c.fill(x, y, 36, 3, pal("caramel"));
-    c.fill(x, y + 3, 36, 1, pal("roast"));
-    c.fill(x + 2, y + 4, 3, FLOOR_Y - y - 4, pal("roast"));
-    c.fill(x + 31, y + 4, 3, FLOOR_Y - y - 4, pal("roast"));
+    c.fill(x, y, 36, 1, pal("latte"));
+    c.fill(x, y + 3, 36, 1, pal("coffee"));
+    for (int leg : {x + 2, x + 31}) {
+        c.fill(leg, y + 4, 3, FLOOR_Y - 136 - 4, pal("roast"));
+        c.fill(leg, y + 4, 1, FLOOR_Y - 136 - 4, pal("coffee"));
+    }
     c.fill(x + 8, y - 14, 18, 13, pal("grey_light"));  // the monitor
+    c.fill(x + 8, y - 14, 18, 1, pal("foam"));
+    c.fill(x + 25, y - 13, 1, 12, pal("grey"));
+    c.fill(x + 9, y - 2, 16, 1, pal("grey"));
     c.fill(x + 10, y - 12, 14, 9, pal("teal_dark"));
     c.fill(x + 11, y - 11, 5, 1, pal("teal"));
-    c.fill(x + 14, y - 1, 6, 1, pal("grey"));
-    c.frame(x + 8, y - 14, 18, 13, pal("outline"));
+    c.set(x + 11, y - 10, pal("teal"));
+    c.fill(x + 14, y - 1, 6, 1, pal("grey"));  // its foot
+    c.outline(pal("outline"));
+    return c;
+}
+
+// The office clock, stuck at a quarter past nine.
+Canvas clock(const Palette& pal) {
+    Canvas c(17, 17);
+    const double cx = 8.5, cy = 8.5;
+    c.disc(cx, cy, 7, pal("grey"));  // the rim, lit at the top left
+    for (int y = 0; y < 17; ++y)
+        for (int x = 0; x < 17; ++x)
+            if (c.get(x, y) != CLEAR && x + y < 14) c.set(x, y, pal("grey_light"));
+    c.disc(cx, cy, 5.6, pal("foam"));
+    for (int y = 0; y < 17; ++y)  // the face's shadow under the rim, bottom right
+        for (int x = 0; x < 17; ++x) {
+            double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+            if (dx * dx + dy * dy <= 5.6 * 5.6 && dx * dx + dy * dy > 4.4 * 4.4 && dx + dy > 2) c.set(x, y, pal("grey_light"));
+        }
+    for (int h = 0; h < 4; ++h) {  // the hour marks
+        const int mark[4][2] = {{8, 4}, {12, 8}, {8, 12}, {4, 8}};
+        c.set(mark[h][0], mark[h][1], pal("grey"));
+    }
+    c.line(8, 8, 8, 4, pal("outline"));
+    c.line(8, 8, 11, 8, pal("outline"));
+    c.set(8, 8, pal("red"));
+    c.outline(pal("outline"));
+    return c;
+}
+
+// A potted plant: a clay pot with a lit rim, leaves shaded under their tops.
+Canvas plant(const Palette& pal) {
+    Canvas c(16, 26);
+    const int potX = 3, potY = 12;
+    c.fill(potX, potY, 10, 14, pal("caramel"));
+    c.fill(potX, potY, 10, 2, pal("latte"));  // the rim
+    c.fill(potX + 8, potY + 2, 2, 12, pal("coffee"));
+    c.fill(potX, potY + 2, 10, 1, pal("roast"));
+    c.fill(potX + 1, potY + 3, 1, 10, pal("latte"));
+    Canvas leaves(16, 26);
+    const double puffs[][3] = {{5.0, 8.5, 3.2}, {9.5, 6.0, 3.4}, {12.0, 9.5, 2.8}, {7.5, 4.0, 2.6}, {3.5, 10.5, 2.2}};
+    for (const auto& p : puffs) leaves.disc(p[0], p[1], p[2], pal("green"));
+    for (int y = 0; y < 26; ++y)
+        for (int x = 0; x < 16; ++x)
+            if (leaves.get(x, y) != CLEAR && leaves.get(x, y - 2) == CLEAR) {
+                // the top edge of each clump in the light, the rest of the underside in shade
+            } else if (leaves.get(x, y) != CLEAR && leaves.get(x + 1, y + 1) == CLEAR) {
+                leaves.set(x, y, pal("teal_dark"));
+            }
+    c.blit(leaves, 0, 0);
+    c.outline(pal("outline"));
+    return c;
+}
+
+// The coffee machine that started it all.
+Canvas machine(const Palette& pal) {
+    Canvas c(22, 44);
+    const int x = 1, y = 1;
+    c.fill(x, y, 20, 42, pal("grey"));
+    c.fill(x, y, 20, 1, pal("grey_light"));
+    c.fill(x, y, 1, 42, pal("grey_light"));
+    c.fill(x + 18, y + 1, 2, 41, pal("grey_dark"));
+    c.fill(x + 2, y + 4, 14, 10, pal("grey_dark"));  // the panel
+    c.fill(x + 2, y + 13, 14, 1, pal("grey_light"));
+    c.fill(x + 4, y + 6, 4, 2, pal("red"));
+    c.fill(x + 10, y + 6, 4, 2, pal("yellow"));
+    c.fill(x + 12, y + 10, 2, 3, pal("outline"));  // the coin slot that would not give change
+    c.fill(x + 5, y + 18, 10, 10, pal("espresso"));  // the alcove
+    c.fill(x + 5, y + 18, 10, 1, pal("outline"));
+    c.fill(x + 9, y + 19, 2, 2, pal("grey_light"));  // the spout
+    c.fill(x + 8, y + 22, 4, 5, pal("cream"));  // a cup under it
+    c.fill(x + 11, y + 22, 1, 5, pal("latte"));
+    c.fill(x + 4, y + 28, 12, 1, pal("grey_light"));  // the drip tray
+    c.outline(pal("outline"));
+    return c;
 }
 
 void front(Canvas& c, const Palette& pal) {
@@ -176,26 +263,11 @@ void front(Canvas& c, const Palette& pal) {
         c.fill(mx + 2, GLASS_Y, 1, GLASS_H, ink);
     }
     // furniture against the wall under the window
-    desk(c, 28, 136, pal);
-    desk(c, 150, 136, pal);
-    // the office clock, stuck at a quarter past nine
-    c.disc(82, 130, 7, ink);
-    c.disc(82, 130, 6, pal("foam"));
-    c.line(82, 130, 82, 125, ink);
-    c.line(82, 130, 85, 130, ink);
-    c.set(82, 130, pal("red"));
-    // a plant
-    c.fill(100, 140, 10, 14, pal("red"));
-    c.frame(100, 140, 10, 14, ink);
-    for (int i = 0; i < 5; ++i) c.disc(101 + i * 2, 134 - (i % 2) * 3, 3, pal("green"));
-    // the coffee machine that started it all
-    c.fill(214, 112, 20, 42, pal("grey"));
-    c.fill(216, 116, 16, 10, pal("grey_dark"));
-    c.fill(218, 118, 4, 2, pal("red"));
-    c.fill(224, 118, 4, 2, pal("yellow"));
-    c.fill(219, 130, 10, 10, pal("espresso"));
-    c.fill(222, 134, 4, 5, pal("cream"));
-    c.frame(214, 112, 20, 42, ink);
+    c.blit(desk(pal), 27, 121);
+    c.blit(desk(pal), 149, 121);
+    c.blit(clock(pal), 74, 122);
+    c.blit(plant(pal), 97, 128);
+    c.blit(machine(pal), 213, 111);
     // the floor, under the blinking edge
     c.fill(0, FLOOR_Y, 256, BOARD_Y - FLOOR_Y, pal("caramel"));
     // the score board

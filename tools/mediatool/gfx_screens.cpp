@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screens around play: logo.png (our studio mark), intro.png (six story panels),
 // title.png (the two title words, the background tile, the dust clouds) and menu.png.
 #include <cmath>
@@ -257,24 +258,40 @@ bool buildTitle(GfxContext& ctx) {
         shadowed.blit(word, 0, 0);
         sheet.blit(shadowed, (167 - shadowed.width()) / 2, (46 - shadowed.height()) / 2);
     }
-    // QUAKE: hot yellow to orange, the letters knocked out of line and split by cracks.
+    // QUAKE: hot yellow to orange, the letters knocked out of line and broken by one jagged
+    // crack that runs across the whole word, its upper half slipped left and its lower half right.
     {
         const int lift[] = {0, 2, -1, 1, -2};
         Canvas mask = blockWord(ctx, "QUAKE", 24, 35, 2, lift);
-        Canvas word = paintWord(mask, pal("yellow"), pal("dusk_orange"), pal("foam"), pal("red"));
-        // a crack zig-zagging down the left stem of every letter
-        for (int i = 0; i < 5; ++i) {
-            int x = 4 + i * 26 + 2 + (i % 2), y = 0;
-            for (int step = 0; step < 12; ++step) {
-                int nx = x + (step % 2 ? -2 : 2), ny = y + 4;
-                for (int t = 0; t <= 4; ++t) {
-                    int px = x + (nx - x) * t / 4, py = y + t;
-                    if (mask.get(px, py) != CLEAR) word.set(px, py, ink);
-                }
-                x = nx, y = ny;
+        // The crack's corners: x, then y as an offset from the row it follows, low enough in the
+        // letters to miss their middle bars.
+        const int crack[][2] = {{0, -3}, {9, 1}, {17, -2}, {27, 2}, {38, -1}, {46, 3}, {57, -1}, {66, 2},
+                                {78, -2}, {87, 2}, {97, -1}, {108, 3}, {117, 0}, {127, 3}, {136, 1}};
+        const int corners = sizeof crack / sizeof crack[0];
+        const double middle = mask.height() * 0.64;
+        auto crackY = [&](int x) {
+            int i = 0;
+            while (i + 2 < corners && crack[i + 1][0] <= x) ++i;
+            double t = double(x - crack[i][0]) / (crack[i + 1][0] - crack[i][0]);
+            return middle + crack[i][1] + (crack[i + 1][1] - crack[i][1]) * t;
+        };
+        Canvas whole = paintWord(mask, pal("yellow"), pal("dusk_orange"), pal("foam"), pal("red"));
+        for (int i = 0; i < 3; ++i) whole.outline(ink);
+        // The crack is one dark row a column; where the halves slip apart the dark shows through.
+        Canvas word(whole.width(), whole.height());
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x)
+                if (whole.get(x, y) != CLEAR) word.set(x, y, ink);
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x) {
+                Ink here = whole.get(x, y);
+                double off = y + 0.5 - crackY(x);
+                if (here == CLEAR || std::fabs(off) <= 0.5) continue;
+                bool below = off > 0;
+                // the lower half's broken edge catches the light
+                if (here != ink && below && std::fabs(off - 1.0) <= 0.5) here = pal("foam");
+                word.set(x + (below ? 1 : -1), y, here);
             }
-        }
-        for (int i = 0; i < 3; ++i) word.outline(ink);
         sheet.blit(word, (137 - word.width()) / 2, 46 + (46 - word.height()) / 2);
     }
     // The background tile: beans and cups in low contrast, placed so the tile repeats seamlessly.
@@ -298,10 +315,20 @@ bool buildTitle(GfxContext& ctx) {
         cup(44, 46);
     }
     // Dust clouds: seven frames each, puffing up from the ground and thinning out; the left one
-    // drifts left, the right one right.
+    // drifts left, the right one right. The title keeps showing the last frame for as long as it
+    // stays, so that frame is only three settled specks in the tile's own light colour.
     static const int bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    const int DUST_FRAMES = 7;
+    const int dustKept[DUST_FRAMES] = {16, 16, 16, 10, 6, 3, 0};  // of every 16 pixels of the puff
     for (int side = 0; side < 2; ++side)
-        for (int f = 0; f < 7; ++f) {
+        for (int f = 0; f < DUST_FRAMES; ++f) {
+            const int dustY = side == 0 ? 66 : 80;
+            if (f == DUST_FRAMES - 1) {
+                const int specks[][2] = {{4, 12}, {9, 13}, {12, 11}};
+                for (const auto& s : specks)
+                    sheet.set(160 + 16 * f + (side == 0 ? s[0] : 15 - s[0]), dustY + s[1], pal("tile_light"));
+                continue;
+            }
             double t = f / 6.0, drift = (side == 0 ? -1 : 1) * t * 3.0;
             Canvas mask(16, 14);
             for (int i = 0; i < 5; ++i) {
@@ -314,12 +341,12 @@ bool buildTitle(GfxContext& ctx) {
             for (int y = 0; y < 14; ++y)
                 for (int x = 0; x < 16; ++x) {
                     if (mask.get(x, y) == CLEAR) continue;
-                    if (f >= 3 && bayer[y & 3][x & 3] < (f - 2) * 3) continue;  // thinning out
+                    if (bayer[y & 3][x & 3] >= dustKept[f]) continue;  // thinning out
                     bool rim = mask.get(x - 1, y) == CLEAR || mask.get(x + 1, y) == CLEAR ||
                                mask.get(x, y - 1) == CLEAR || mask.get(x, y + 1) == CLEAR;
                     puff.set(x, y, rim || y > 10 ? edge : core);
                 }
-            sheet.blit(puff, 160 + 16 * f, side == 0 ? 66 : 80);
+            sheet.blit(puff, 160 + 16 * f, dustY);
         }
     return ctx.save(sheet, "title.png");
 }

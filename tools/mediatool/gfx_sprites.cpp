@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The play objects' sheets: balloons (coffee bubbles), shots, items and the office worker.
 #include <cmath>
 #include <string>

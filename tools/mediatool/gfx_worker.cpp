@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gfx_worker.h"
 
 #include <cmath>
@@ -19,7 +20,7 @@ void hand(Canvas& c, int x, int y, const Palette& pal) {
 
 struct Face {
     bool side;      // profile facing right
-    int eyes;       // 0 open, 1 closed, 2 crossed out, 3 angry
+    int eyes;       // 0 open, 1 closed, 2 knocked out, 3 angry
     bool mouthOpen;
 };
 
@@ -38,10 +39,7 @@ void head(Canvas& c, int bob, const Face& face, const Palette& pal) {
     auto eye = [&](int x) {
         switch (face.eyes) {
             case 1: c.set(x, ey + 1, ink); break;
-            case 2:
-                c.set(x - 1, ey, ink), c.set(x, ey + 1, ink), c.set(x + 1, ey, ink);
-                c.set(x - 1, ey + 2, ink), c.set(x + 1, ey + 2, ink);
-                break;
+            case 2: c.set(x - 1, ey + 1, ink), c.set(x, ey + 1, ink); break;
             case 3: c.set(x, ey, ink), c.set(x, ey + 1, ink), c.set(x - 1, ey - 1, ink); break;
             default: c.set(x, ey, ink), c.set(x, ey + 1, ink); break;
         }
@@ -55,7 +53,10 @@ void head(Canvas& c, int bob, const Face& face, const Palette& pal) {
     } else {
         eye(10);
         eye(14);
-        if (face.mouthOpen) c.fill(11, ey + 3, 3, 1, ink);
+        // Knocked out, the mouth is a small round "o" well above the chin: a dark bar there
+        // would join the outline under the chin and read as a beard.
+        if (face.eyes == 2) c.set(12, ey + 2, pal("roast"));
+        else if (face.mouthOpen) c.fill(11, ey + 3, 3, 1, ink);
         else c.fill(12, ey + 3, 2, 1, shade);
     }
 }
@@ -96,19 +97,29 @@ void flash(Canvas& c, int x, int y, int f, const Palette& pal) {
     if (f == 1) c.set(x + 1, y - 1, yl);
 }
 
-// A cup of coffee balanced on the head, its steam curling in turn.
+// A brown coffee cup balanced on the head, standing above the dark hair: a cream lip round the
+// coffee, the cup lit from the left, its handle to the right (the outline fills the loop).
+const int CUP_TOP = 1;  // the row of its lip, with the head at rest
 void cupOnHead(Canvas& c, int bob, const Palette& pal) {
-    int y = 1 + bob;  // sits in the hair, its rim on row 1
-    c.fill(9, y, 6, 3, pal("foam"));
-    c.fill(10, y, 4, 1, pal("roast"));
-    c.fill(15, y + 1, 1, 1, pal("foam"));
+    int y = CUP_TOP + bob;
+    c.set(10, y, pal("cream"));
+    c.fill(11, y, 3, 1, pal("espresso"));
+    c.set(14, y, pal("cream"));
+    for (int row = 1; row <= 2; ++row) {
+        c.set(10, y + row, pal("latte"));
+        c.fill(11, y + row, 3, 1, pal("caramel"));
+        c.set(14, y + row, pal("coffee"));
+    }
+    c.set(15, y, pal("coffee"));
+    c.set(16, y + 1, pal("coffee"));
+    c.set(15, y + 2, pal("coffee"));
 }
+// Steam curls up beside the cup: a wisp of two pixels that sways from frame to frame.
 void cupSteam(Canvas& c, int bob, int f, const Palette& pal) {
-    // Steam curls up beside the cup, a different wisp each frame.
-    Ink steam = pal("foam");
-    const int wx[4][3] = {{11, 12, 11}, {12, 11, 12}, {12, 12, 11}, {11, 11, 12}};
-    for (int i = 0; i < 2; ++i) c.set(wx[f][i], bob - i, steam);
-    c.set(f % 2 ? 17 : 16, bob + 1 - (f / 2), steam);
+    const int sway[4] = {0, 1, 0, -1};
+    int y = CUP_TOP + bob;
+    c.set(8, y, pal("grey_light"));
+    c.set(8 + sway[f], y - 1, pal("foam"));
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The office worker, drawn from a few shapes so that play, death and the intro pictures show
 // the same person: round head with dark hair, white shirt and red tie, dark trousers.
 // Every picture is 24 x 24, facing right (the caller mirrors it for the left).

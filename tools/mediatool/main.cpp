@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // brewquake-media ASSETS_DIR MEDIA_DIR [gfx|sound|music|icon]...: builds the game's media from source.
 #include <cstdio>
 #include <cstring>

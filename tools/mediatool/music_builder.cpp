@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Music: every assets/music/NAME.song becomes media/music/NAME.ogg.
 //
 // A .song file holds, in any order:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The music goes out as Ogg Vorbis, which the game decodes whole at load time.
 #include "ogg_writer.h"
 
@@ -9,8 +10,9 @@
 
 namespace {
 
-// Variable bit rate quality (-0.1 .. 1): plenty for square waves and noise at about 110 kbit/s.
-const float OGG_QUALITY = 0.3f;
+// Variable bit rate quality (-0.1 .. 1): about 70 kbit/s, clean up to 16 kHz, which band-limited
+// square waves and noise need no more than; a long looping track stays under a megabyte.
+const float OGG_QUALITY = 0.1f;
 // Fixed so that two builds write the same bytes ("BREW").
 const int OGG_SERIAL = 0x42524557;
 // Frames handed to the encoder per analysis call.

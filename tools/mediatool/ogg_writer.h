@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Encoding the music tracks to Ogg Vorbis with libvorbisenc.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sound effects: every assets/sound/NAME.sfx becomes media/sound/NAME.wav.
 //
 // A .sfx file is a list of layers, each a synthesiser patch (see synth.h) started at a time and held
@@ -26,6 +27,9 @@ const double SOUND_PEAK = 0.891;
 const double SOUND_FADE_IN_SECONDS = 0.002;
 const double SOUND_FADE_OUT_SECONDS = 0.006;
 const double SOUND_MAX_SECONDS = 1.5;
+// Corner of the high-pass that keeps every effect centred on zero: far below anything a speaker
+// plays, it only takes out the offset that low noise and lopsided layers leave.
+const double SOUND_DC_BLOCK_HZ = 20.0;
 
 struct Layer {
     Patch patch;
@@ -98,6 +102,15 @@ StereoBuffer renderSound(const std::vector<Layer>& layers) {
             size_t offset = static_cast<size_t>(std::lround((layer.delay + r * layer.interval) * SYNTH_SAMPLE_RATE));
             mixNote(out, note, offset, gain, layer.patch.pan, false);
             gain *= layer.repeatGain;
+        }
+    }
+    const float keep = static_cast<float>(std::exp(-2.0 * 3.14159265358979323846 * SOUND_DC_BLOCK_HZ / SYNTH_SAMPLE_RATE));
+    for (std::vector<float>* channel : {&out.left, &out.right}) {
+        float before = 0.0f, passed = 0.0f;
+        for (float& x : *channel) {
+            passed = x - before + keep * passed;
+            before = x;
+            x = passed;
         }
     }
     // Quiet tail samples that the envelopes left are trimmed, then the level is set.

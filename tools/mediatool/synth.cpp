@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The synthesiser behind every sound effect and music track of the game.
 #include "synth.h"
 
@@ -21,18 +22,66 @@ const uint32_t NOISE_REGISTER_START = 1;
 const int NOISE_TAP_LONG = 1;
 const int NOISE_TAP_SHORT = 6;
 
-// Band-limited step correction for the pulse and saw edges (polynomial approximation), so the
-// high notes do not fold back into harsh tones below them.
-double polyBlep(double t, double dt) {
-    if (t < dt) {
-        t /= dt;
-        return t + t - t * t - 1.0;
+// The pulse, saw and triangle voices are summed from their harmonics, each harmonic only while it lies
+// below the top of the band: a high or sliding note then has nothing that folds back from above
+// half the sample rate into a harsh tone below it. Harmonics fade out between the two edges (Hz)
+// so that a sliding note gains and loses them smoothly.
+const double BAND_FULL = 15000.0;
+const double BAND_STOP = 20000.0;
+// A note below this pitch is summed as if it were this high (a sub-audio voice needs no more).
+const double BAND_LOWEST_PITCH = 10.0;
+
+double harmonicGain(double hz) {
+    if (hz <= BAND_FULL) return 1.0;
+    if (hz >= BAND_STOP) return 0.0;
+    double c = std::cos(0.5 * PI * (hz - BAND_FULL) / (BAND_STOP - BAND_FULL));
+    return c * c;
+}
+
+// A pulse that is high for `duty` of its period, without its average (a narrow pulse is mostly
+// low, and that offset would thump): the sum of 4/(n pi) sin(n pi duty) cos(2 pi n (phase - duty/2)).
+double bandLimitedPulse(double phase, double freq, double duty) {
+    double f = std::max(freq, BAND_LOWEST_PITCH);
+    double theta = 2.0 * PI * (phase - 0.5 * duty), step = PI * duty;
+    double c1 = std::cos(theta), c0 = 1.0, cn = c1;      // cos(n theta) by its recurrence
+    double s1 = std::sin(step), s0 = 0.0, sn = s1;       // sin(n pi duty) likewise
+    double twoC = 2.0 * c1, twoS = 2.0 * std::cos(step);
+    double sum = 0.0;
+    for (int n = 1; n * f < BAND_STOP; ++n) {
+        sum += harmonicGain(n * f) * sn * cn / n;
+        double cNext = twoC * cn - c0, sNext = twoS * sn - s0;
+        c0 = cn, cn = cNext, s0 = sn, sn = sNext;
     }
-    if (t > 1.0 - dt) {
-        t = (t - 1.0) / dt;
-        return t * t + t + t + 1.0;
+    return 4.0 / PI * sum;
+}
+
+// A saw rising from -1 to 1 over its period: -2/pi times the sum of sin(2 pi n phase) / n.
+double bandLimitedSaw(double phase, double freq) {
+    double f = std::max(freq, BAND_LOWEST_PITCH);
+    double theta = 2.0 * PI * phase;
+    double s1 = std::sin(theta), s0 = 0.0, sn = s1, twoC = 2.0 * std::cos(theta);
+    double sum = 0.0;
+    for (int n = 1; n * f < BAND_STOP; ++n) {
+        sum += harmonicGain(n * f) * sn / n;
+        double sNext = twoC * sn - s0;
+        s0 = sn, sn = sNext;
     }
-    return 0.0;
+    return -2.0 / PI * sum;
+}
+
+// A triangle at 1 at the start of its period and -1 halfway: 8/pi^2 times the sum over odd n of
+// cos(2 pi n phase) / n^2.
+double bandLimitedTriangle(double phase, double freq) {
+    double f = std::max(freq, BAND_LOWEST_PITCH);
+    double theta = 2.0 * PI * phase;
+    double c1 = std::cos(theta), c0 = 1.0, cn = c1, twoC = 2.0 * c1;
+    double sum = 0.0;
+    for (int n = 1; n * f < BAND_STOP; ++n) {
+        if (n % 2 == 1) sum += harmonicGain(n * f) * cn / (double(n) * n);
+        double cNext = twoC * cn - c0;
+        c0 = cn, cn = cNext;
+    }
+    return 8.0 / (PI * PI) * sum;
 }
 
 struct Oscillator {
@@ -44,20 +93,14 @@ struct Oscillator {
         double dt = freq / SYNTH_SAMPLE_RATE;
         double out = 0;
         switch (wave) {
-        case Wave::Square: {
-            out = phase < duty ? 1.0 : -1.0;
-            out += polyBlep(phase, dt);
-            double shifted = phase - duty;
-            if (shifted < 0) shifted += 1.0;
-            out -= polyBlep(shifted, dt);
-            out -= 2.0 * duty - 1.0;  // a narrow pulse is mostly low: take away its offset so it cannot thump
+        case Wave::Square:
+            out = bandLimitedPulse(phase, freq, duty);
             break;
-        }
         case Wave::Saw:
-            out = 2.0 * phase - 1.0 - polyBlep(phase, dt);
+            out = bandLimitedSaw(phase, freq);
             break;
         case Wave::Triangle:
-            out = 4.0 * std::fabs(phase - 0.5) - 1.0;
+            out = bandLimitedTriangle(phase, freq);
             break;
         case Wave::Sine:
             out = std::sin(2.0 * PI * phase);

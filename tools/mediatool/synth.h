@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The media tool's synthesiser: one note of one instrument at a time, as the sound effects and the
 // music tracks both describe them in assets/. Every note starts from silence and ends in silence, so
 // notes can be rendered on their own and added into a mix at any offset (which is also what lets a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sound effects are plain PCM WAV files in the game's own mixing format, so loading them
 // converts nothing.
 #include "wav_writer.h"

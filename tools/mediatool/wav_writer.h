@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing finished audio: 16-bit WAV files for the sound effects and Ogg Vorbis for the music.
 #pragma once
 
