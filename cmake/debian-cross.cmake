@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The part of a cross build that is the same for every Debian target: its cross compilers, its
 # multiarch libraries (installed beside the build machine's own by scripts/install-cross-deps.sh)
 # and the user-mode emulator that runs its test executables here. The toolchain files set

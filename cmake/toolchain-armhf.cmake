@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # 32-bit ARM Linux with hardware floating point (armhf, ARMv7): older boards and 32-bit systems.
 # Pointers and long are 32 bits here and char is unsigned, unlike on x86-64.
 # cmake -S . -B build-armhf -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-armhf.cmake (make cross-armhf)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what the arm64 and armhf cross builds and their emulated test runs need, if any is
 # missing: Debian's cross compilers, the game's libraries for the target architecture (multiarch)
 # and the user-mode emulator that runs the target's test executables on this machine.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starting this build's own executables, through the emulator in a cross build.
 #include "support/program.h"
 

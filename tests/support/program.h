@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starting this build's own executables (the game, the media tool) from a test. In a cross build
 // they are the target's programs, which this machine cannot start by itself: they run through the
 // same emulator that runs the tests.
