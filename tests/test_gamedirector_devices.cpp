@@ -24,6 +24,7 @@
 #include "support/director.h"
 #include "support/headless.h"
 #include "support/play.h"
+#include "support/program.h"
 #include "vesk_audio.h"
 
 namespace fs = std::filesystem;
@@ -490,7 +491,7 @@ GameRun runGameWithout(const TempGameFolder& folder, const std::vector<std::stri
         for (const std::string& name : unset) unsetenv(name.c_str());
         const std::string exe = builtGameDir() + "/bin/brewquake";
         const std::string arg0 = folder.executable();
-        execl(exe.c_str(), arg0.c_str(), static_cast<char*>(nullptr));
+        execBuilt(exe, arg0);
         _exit(121);
     }
     close(pipeFds[1]);

@@ -352,8 +352,7 @@ fs::path scratchDir(const std::string& what) {
 }
 
 TEST_F(MediaGfx, TwoBuildsGiveTheSameBytes) {
-    if (mediaTool().empty()) GTEST_SKIP() << "this build copies its media: no media tool of its own";
-    ASSERT_TRUE(fs::exists(mediaTool())) << mediaTool();
+    SKIP_WITHOUT_MEDIA_TOOL();
     const fs::path root = scratchDir("gfx");
     const fs::path assets = fs::path(BREWQUAKE_SOURCE_DIR) / "assets";
     for (const char* run : {"a", "b"}) ASSERT_TRUE(buildPictures(assets, root / run)) << run;
@@ -388,8 +387,7 @@ const BrokenSource BROKEN[] = {
 };
 
 TEST(MediaGfxTool, RefusesBrokenSources) {
-    if (mediaTool().empty()) GTEST_SKIP() << "this build copies its media: no media tool of its own";
-    ASSERT_TRUE(fs::exists(mediaTool())) << mediaTool();
+    SKIP_WITHOUT_MEDIA_TOOL();
     const fs::path source = fs::path(BREWQUAKE_SOURCE_DIR) / "assets";
     for (const BrokenSource& b : BROKEN) {
         const fs::path root = scratchDir("broken");
@@ -468,7 +466,7 @@ TEST(MediaIcon, EverySizeIsDrawnCrispInThePalette) {
 }
 
 TEST(MediaIcon, ABuildGivesTheSameBytes) {
-    ASSERT_TRUE(fs::exists(mediaTool())) << mediaTool();
+    SKIP_WITHOUT_MEDIA_TOOL();
     const fs::path root = scratchDir("icon");
     const std::string cmd = "\"" + mediaTool().string() + "\" \"" BREWQUAKE_SOURCE_DIR "/assets\" \"" +
                             root.string() + "\" icon";

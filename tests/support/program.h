@@ -4,6 +4,9 @@
 // same emulator that runs the tests.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,3 +22,11 @@ std::string builtCommandLine(const std::string& path);
 // The media tool of this build, or "" when this build copies its media from another one (a
 // cross build: the tool runs on the build machine and is tested in the build that runs it).
 std::string builtMediaTool();
+
+// Opens every test of the media tool: skipped in a build without one; elsewhere the tool is there.
+#define SKIP_WITHOUT_MEDIA_TOOL()                                                    \
+    do {                                                                             \
+        if (builtMediaTool().empty())                                                \
+            GTEST_SKIP() << "this build copies its media: no media tool of its own"; \
+        ASSERT_TRUE(std::filesystem::exists(builtMediaTool())) << builtMediaTool();  \
+    } while (0)
