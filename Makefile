@@ -78,9 +78,11 @@ bench: deps
 	$(BENCH_BUILD)/bench/brewquake_bench --benchmark_repetitions=$(BENCH_REPETITIONS) --benchmark_report_aggregates_only=true
 	bash bench/profile_frame.sh $(BENCH_BUILD)
 	bash bench/peak_memory.sh $(BENCH_BUILD)
+	python3 bench/screen_costs.py --shim $(BENCH_BUILD)/bench/libbrewquake_first_present.so --dummy $(BENCH_BUILD)/game
 
 # The attract demo: the autopilot plays 2000 ticks with the rules as built, checks them by replay and
-# writes data/demo.bin. Put the numbers it prints into tests/test_demo.cpp, then commit both.
+# writes data/demo.bin. Put the numbers it prints into tests/test_demo.cpp, then commit both, with the
+# unit test of the behaviour that changed play (HACKING.md).
 demo: build
 	SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy \
 		$(BUILD)/tools/demo/brewquake-autopilot $(BUILD)/game data/demo.bin

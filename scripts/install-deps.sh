@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake pkg-config git
   libsdl2-dev libstb-dev libvorbis-dev
-  libgtest-dev libbenchmark-dev
+  libgtest-dev libbenchmark-dev valgrind
   clang libclang-rt-14-dev
   xvfb xdotool x11-utils imagemagick sox python3
 )

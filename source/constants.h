@@ -115,6 +115,10 @@ const Uint8 TOTAL_TEXTURE = 15;
 // ---- Saved data files -----------------------------------------------------------------------
 const Uint8 TOTAL_SCORE_DATA = 3;
 const Uint16 TOTAL_DEMO_DATA = 2000;
+// The player's own folder for saves, below SDL's per-user data folder, when the game folder's
+// data/ cannot take them; and the permissions of a data/ the game makes itself.
+const char* const USER_SAVE_FOLDER_NAME = "brewquake";
+const unsigned SAVE_FOLDER_MODE = 0755;
 
 // ---- Game reset -----------------------------------------------------------------------------
 // The reset's tables take pi as 3.14, not its exact value: play and the title motion depend on it.
@@ -128,12 +132,18 @@ const double STAGE_PATH_OFFSET = 8.0;
 // ---- Frame loop -----------------------------------------------------------------------------
 const Uint8 TICKS_SPEED = 15;  // milliseconds of one logic tick
 
-// A present that returns within FRAME_PACING_MIN_MS (ms) was not held by any display; the loop
-// then waits out the rest of a 60 Hz frame of FRAME_PACING_FRAME_MS since the previous present.
+// Drawn frames per second where no display paces the presents (FramePacer).
+const Uint64 FRAME_RATE_HZ = 60;
+// A present of an accelerated renderer that takes FRAME_PACING_MIN_MS (ms) or more was held by
+// the display's vertical sync, which then gives the beat.
 const Uint32 FRAME_PACING_MIN_MS = 2;
-const Uint32 FRAME_PACING_FRAME_MS = 16;
 
 // ---- Platform -------------------------------------------------------------------------------
+// How long start-up waits for the child that asks which OpenGL the machine has (ms); a driver
+// that hangs longer keeps SDL's accelerated renderer, as if there were no answer.
+const Uint32 OPENGL_PROBE_TIMEOUT_MS = 3000;
+const size_t OPENGL_PROBE_CHUNK = 256;         // bytes read from the child at a time
+const size_t OPENGL_PROBE_MAX_ANSWER = 1024;   // a renderer string is a short line
 const Uint32 TITLE_SURFACE_WIDTH = 512;   // the tiled title background, twice the screen
 const Uint32 TITLE_SURFACE_HEIGHT = 384;
 const Uint8 TITLE_TILE_SIZE = 64;  // the title background's tile, also the diagonal scroll's wrap
@@ -504,6 +514,7 @@ const Uint8 MULTIPLIER_TEXT_LENGTH = 3;
 // The play background: the left backdrop fades out by one alpha step per this many points.
 const Uint32 BACKGROUND_FADE_SCORE_STEP = 392;
 const SDL_Rect BACKDROP_BACK_CLIP = {256, 192, 256, 192};
+const int BACKDROP_NOT_DRAWN = -1;  // mBackdropAlpha: no alpha, the cached backdrop is stale
 const SDL_Rect BACKDROP_FRONT_CLIP = {0, 192, 256, 192};
 // The ground strip has two pictures one above the other, switching every few ticks.
 const int GROUND_STRIP_CLIP_X = 256;
@@ -524,9 +535,18 @@ const Uint16 TIME_STOP_MESSAGE_UNIT = 10;  // the message counts the time left i
 const Uint16 DEMO_MESSAGE_PERIOD = 30;
 const Uint16 DEMO_MESSAGE_LAST_HIDDEN = 14;
 
-// Demo credits in the score-board rows.
-const int DEMO_CREDITS_FIRST_Y = SCORE_WORD_Y;
-const int DEMO_CREDITS_SECOND_Y = SCORE_NUMBER_Y;
+// The demo has a score board of its own in the play background (TEXTURE_GAME_BG): one wide panel,
+// drawn over the score-board rows, with the credits inside it one clear line each.
+const int DEMO_PLATE_SHEET_X = 256;
+const int DEMO_PLATE_SHEET_Y = 100;
+const int DEMO_PLATE_Y = PLAY_AREA_BOTTOM;
+const int DEMO_PLATE_HEIGHT = 32;
+const int DEMO_PANEL_LEFT = 34;    // the panel's frame, screen columns and rows, inclusive
+const int DEMO_PANEL_RIGHT = 237;
+const int DEMO_PANEL_TOP = 164;
+const int DEMO_PANEL_BOTTOM = 189;
+const int DEMO_CREDITS_FIRST_Y = 167;
+const int DEMO_CREDITS_SECOND_Y = 179;
 
 // Debug overlay: each balloon's slot index is written above it; the text lines are 8 rows apart.
 const int DEBUG_BALLOON_INDEX_OFFSET_X = 4;

@@ -13,3 +13,7 @@ Uint32 gameTicks() {
 void setGameClock(GameClockSource source) {
     gClockSource = source;
 }
+
+bool gameClockReplaced() {
+    return gClockSource != nullptr;
+}

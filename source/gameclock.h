@@ -12,3 +12,7 @@ Uint32 gameTicks();
 
 // Replaces the clock; nullptr restores SDL_GetTicks(). For tests and tools only.
 void setGameClock(GameClockSource source);
+
+// True while a replacement runs the clock. Time is then the test's or tool's own, and nothing
+// of the game waits for real time to pass (the frame pacing stands still).
+bool gameClockReplaced();

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "constants.h"
+#include "framepacer.h"
 
 class LTexture;
 class Sprite;
@@ -63,7 +64,7 @@ public:
     void changeFullScreenMode();
     // Applies mFullScreenMode then mWindowSize to the window, and shows or hides the cursor.
     void applyDisplaySettings();
-    // Presents the window; where the platform does not pace presents, waits out a 60 Hz frame.
+    // Presents the window; where no display paces presents, keeps them to a 60 Hz beat.
     void presentFrame();
 
     Uint8 mGameStatus;
@@ -72,7 +73,8 @@ public:
     Uint8 mTicksSpeed;
     Uint32 mGameCounter;
     SDL_Event* mEventHandler;
-    Uint32 mLastPresent;  // gameTicks() when the last present returned, for frame pacing
+    Uint32 mLastPresent;  // gameTicks() when the last present returned
+    FramePacer mFramePacer;
 
     SDL_Window* mWindow;
     SDL_Renderer* mRenderer;
@@ -108,7 +110,8 @@ public:
 
     // ---- Resource catalogue, data files and reset (gamedirector_resources.cpp) ----------------
     struct resourceBinFile {
-        std::string file;
+        std::string file;            // read, created when missing, and saved
+        std::string gameFolderCopy;  // only read when `file` cannot be; empty unless saves go elsewhere
     };
     struct resourceMusic {
         std::string file;
@@ -126,6 +129,8 @@ public:
     void setExecutablePath(std::string path);
     void setFileList();
     bool checkFileList();
+    // The media/ folder of the file list, as the system resolves it, for messages.
+    std::string mediaFolder();
     bool loadTextureFromFile(LTexture* texture, std::string path, SDL_Renderer* renderer);
     bool loadMedia(Uint8 status);
     bool unLoadMedia(Uint8 status);
@@ -260,6 +265,9 @@ public:
     void renderPlayField();
     void renderBackground();
     void updateBackground();
+    // The two backdrops as renderBackground lays them, the left one over the right one with the
+    // given alpha, drawn once per alpha into mBackdrop and copied from there.
+    void renderBackdrop(Uint8 alpha);
     void renderScoreBoard();
     void renderMessages();
     void renderDebugInfo();
@@ -271,6 +279,12 @@ public:
     void writeShadowedMessage(int y, std::string text);
 
     Sprite* mGameBackdrop;
+    // A 256 x 192 render target holding both backdrops as laid for mBackdropAlpha: the blend of
+    // a whole screen of pixels is the costliest draw of play on a software renderer, and the
+    // alpha only changes every BACKGROUND_FADE_SCORE_STEP points. BACKDROP_NOT_DRAWN when its
+    // content is to be drawn anew (new play media, a lost render target).
+    SDL_Texture* mBackdrop;
+    int mBackdropAlpha;
     Sprite* mGameBackgroundFront;
     MovingSprite* mScrollFastA;
     MovingSprite* mScrollFastB;

@@ -13,6 +13,7 @@
 #include "ltexture.h"
 #include "menu.h"
 #include "movingsprite.h"
+#include "openglprobe.h"
 #include "options.h"
 #include "player.h"
 #include "smartsprite.h"
@@ -35,6 +36,37 @@ const StateLoop STATE_LOOPS[] = {
     {GAME_STATE_INSTRUCTIONS, &GameDirector::runInstructions},
     {GAME_STATE_LOGO, &GameDirector::runLogo},
 };
+
+// SDL's software renderer, drawing straight into the window's own pixels: not through a
+// texture of an OpenGL renderer, which on a machine without a GPU is the very rasteriser to
+// avoid. Nothing holds its presents; the frame pacing gives the beat.
+SDL_Renderer* createSoftwareRenderer(SDL_Window* window) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+}
+
+// A GPU keeps SDL's accelerated renderer with vertical sync. An OpenGL that rasterises on the
+// CPU draws the same picture for several times the work of the software renderer; and where
+// there is no accelerated renderer at all (the dummy driver, a console without OpenGL) the
+// software renderer is what there is.
+// The pixel layout of the render targets. SDL's software renderer blends into a target of the
+// window's own layout in its fast routines and copies it to the window by a plain stretch; into
+// RGBA8888 it blends pixel by pixel in its general routine, several times slower. The picture is
+// the same in either, every colour being 8 bits a channel.
+Uint32 targetFormat(SDL_Renderer* renderer, SDL_Window* window) {
+    SDL_RendererInfo info;
+    const Uint32 windowFormat = SDL_GetWindowPixelFormat(window);
+    const bool software = renderer != nullptr && SDL_GetRendererInfo(renderer, &info) == 0 &&
+                          (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    const bool eightBitsAChannel = SDL_BYTESPERPIXEL(windowFormat) == 4 && SDL_PIXELLAYOUT(windowFormat) == SDL_PACKEDLAYOUT_8888;
+    return software && eightBitsAChannel ? windowFormat : Uint32(SDL_PIXELFORMAT_RGBA8888);
+}
+
+SDL_Renderer* createGameRenderer(SDL_Window* window, const std::string& openGl) {
+    if (isSoftwareOpenGl(openGl)) return createSoftwareRenderer(window);
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    return renderer != nullptr ? renderer : createSoftwareRenderer(window);
+}
 }  // namespace
 
 int brewquakeMain(int argc, char* argv[]) {
@@ -103,6 +135,8 @@ GameDirector::GameDirector() {
     mBackbuffer = nullptr;
     mTitleSurface = nullptr;
     mInstructionsSurface = nullptr;
+    mBackdrop = nullptr;
+    mBackdropAlpha = BACKDROP_NOT_DRAWN;
     mGameController = nullptr;
     mGameControllerFound = false;
     mControllerHaptic = nullptr;
@@ -255,11 +289,13 @@ GameDirector::~GameDirector() {
     if (mBackbuffer) SDL_DestroyTexture(mBackbuffer);
     if (mTitleSurface) SDL_DestroyTexture(mTitleSurface);
     if (mInstructionsSurface) SDL_DestroyTexture(mInstructionsSurface);
+    if (mBackdrop) SDL_DestroyTexture(mBackdrop);
     if (mRenderer) SDL_DestroyRenderer(mRenderer);
     if (mWindow) SDL_DestroyWindow(mWindow);
     mBackbuffer = nullptr;
     mTitleSurface = nullptr;
     mInstructionsSurface = nullptr;
+    mBackdrop = nullptr;
     mRenderer = nullptr;
     mWindow = nullptr;
     SDL_Quit();
@@ -317,23 +353,24 @@ void GameDirector::runGameFrame() {
 }
 
 void GameDirector::presentFrame() {
-    const Uint32 before = gameTicks();
-    SDL_RenderPresent(mRenderer);
-    const Uint32 after = gameTicks();
-    // A display with vertical sync holds the present until its next refresh. Where nothing does
-    // (no vsync: the dummy driver, some compositors) the present returns at once and every
-    // frame-counted screen would race, so the rest of a 60 Hz frame since the previous present
-    // is waited out. Judged by the present itself, not by the whole pass: drawing can take a
-    // few milliseconds on a software renderer without any display pacing it.
-    if (after - before < FRAME_PACING_MIN_MS) {
-        const Uint32 sinceLast = after - mLastPresent;
-        if (sinceLast < FRAME_PACING_FRAME_MS) SDL_Delay(FRAME_PACING_FRAME_MS - sinceLast);
+    // A test's or tool's clock runs the screens faster than real time: no waiting then.
+    if (gameClockReplaced()) {
+        SDL_RenderPresent(mRenderer);
+    } else {
+        const Uint64 before = mFramePacer.now();
+        SDL_RenderPresent(mRenderer);
+        mFramePacer.presented(before, mFramePacer.now());
     }
     mLastPresent = gameTicks();
 }
 
 bool GameDirector::initSDL() {
     bool success = true;
+
+    // Asked first, in a child process of its own: it answers while SDL, the mixer and the window
+    // start here.
+    OpenGlProbe openGl;
+    openGl.start();
 
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER | SDL_INIT_HAPTIC) < 0) {
         printf("SDL could not initialize!\nSDL Error: %s\n", SDL_GetError());
@@ -367,7 +404,7 @@ bool GameDirector::initSDL() {
         return false;
     }
 
-    mRenderer = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    mRenderer = createGameRenderer(mWindow, openGl.renderer(OPENGL_PROBE_TIMEOUT_MS));
     if (mRenderer == nullptr) {
         printf("Renderer could not be created!\nSDL Error: %s\n", SDL_GetError());
         success = false;
@@ -380,14 +417,21 @@ bool GameDirector::initSDL() {
         SDL_RenderSetIntegerScale(mRenderer, SDL_TRUE);
         // Translucent boxes (the logo fade, menu backgrounds) blend with what is below.
         SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
+        SDL_RendererInfo info;
+        if (SDL_GetRendererInfo(mRenderer, &info) == 0)
+            mFramePacer.setDisplayMayPace((info.flags & SDL_RENDERER_SOFTWARE) == 0);
     }
 
-    // The render targets. Without a renderer each of them fails with its own message.
-    auto createTarget = [this, &success](Uint32 w, Uint32 h, const char* name) {
-        SDL_Texture* target = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    // The render targets. Without a renderer each of them fails with its own message. Every
+    // target is opaque all over (each screen clears it first), so it is copied without blending.
+    const Uint32 format = targetFormat(mRenderer, mWindow);
+    auto createTarget = [this, &success, format](Uint32 w, Uint32 h, const char* name) {
+        SDL_Texture* target = SDL_CreateTexture(mRenderer, format, SDL_TEXTUREACCESS_TARGET, w, h);
         if (target == nullptr) {
             printf("%s could not be created!\nSDL Error: %s\n", name, SDL_GetError());
             success = false;
+        } else {
+            SDL_SetTextureBlendMode(target, SDL_BLENDMODE_NONE);
         }
         return target;
     };

@@ -70,14 +70,7 @@ void GameDirector::renderBackground() {
 
     updateBackground();
 
-    LTexture* texture = mTexture[TEXTURE_GAME_BG].texture;
-    mGameBackdrop->setSpriteClip(BACKDROP_BACK_CLIP);
-    texture->setAlpha(255);
-    mGameBackdrop->render();
-    mGameBackdrop->setSpriteClip(BACKDROP_FRONT_CLIP);
-    texture->setAlpha(static_cast<Uint8>(alpha));
-    mGameBackdrop->render();
-    texture->setAlpha(255);
+    renderBackdrop(static_cast<Uint8>(alpha));
 
     mScrollFastA->render();
     mScrollFastB->render();
@@ -85,6 +78,42 @@ void GameDirector::renderBackground() {
     mScrollSlowB->render();
     mGameBackgroundFront->render();
     mGroundStrip->render();
+}
+
+void GameDirector::renderBackdrop(Uint8 alpha) {
+    if (mBackdrop == nullptr) {
+        Uint32 format = SDL_PIXELFORMAT_RGBA8888;
+        SDL_QueryTexture(mBackbuffer, &format, nullptr, nullptr, nullptr);
+        mBackdrop = SDL_CreateTexture(mRenderer, format, SDL_TEXTUREACCESS_TARGET, SCREEN_WIDTH, SCREEN_HEIGHT);
+        if (mBackdrop != nullptr) SDL_SetTextureBlendMode(mBackdrop, SDL_BLENDMODE_NONE);
+        mBackdropAlpha = BACKDROP_NOT_DRAWN;
+    }
+    // Without a target of its own (the renderer has none to give) the layers go straight to
+    // where the screen is drawn.
+    SDL_Texture* const screen = SDL_GetRenderTarget(mRenderer);
+    if (mBackdrop != nullptr && mBackdropAlpha == alpha) {
+        SDL_RenderCopy(mRenderer, mBackdrop, nullptr, nullptr);
+        return;
+    }
+    if (mBackdrop != nullptr) SDL_SetRenderTarget(mRenderer, mBackdrop);
+
+    // Both backdrops are opaque pictures: the one underneath is copied without blending.
+    LTexture* texture = mTexture[TEXTURE_GAME_BG].texture;
+    mGameBackdrop->setSpriteClip(BACKDROP_BACK_CLIP);
+    texture->setAlpha(255);
+    texture->setBlendMode(SDL_BLENDMODE_NONE);
+    mGameBackdrop->render();
+    texture->setBlendMode(SDL_BLENDMODE_BLEND);
+    mGameBackdrop->setSpriteClip(BACKDROP_FRONT_CLIP);
+    texture->setAlpha(alpha);
+    mGameBackdrop->render();
+    texture->setAlpha(255);
+
+    if (mBackdrop != nullptr) {
+        SDL_SetRenderTarget(mRenderer, screen);
+        mBackdropAlpha = alpha;
+        SDL_RenderCopy(mRenderer, mBackdrop, nullptr, nullptr);
+    }
 }
 
 void GameDirector::updateBackground() {
@@ -111,6 +140,8 @@ void GameDirector::renderScoreBoard() {
 }
 
 void GameDirector::renderDemoCredits() {
+    SDL_Rect plate = {DEMO_PLATE_SHEET_X, DEMO_PLATE_SHEET_Y, SCREEN_WIDTH, DEMO_PLATE_HEIGHT};
+    mTexture[TEXTURE_GAME_BG].texture->render(mRenderer, 0, DEMO_PLATE_Y, &plate);
     mTextWhite->writeCentered(static_cast<int>(SCREEN_CENTER_X), DEMO_CREDITS_FIRST_Y, "BREWQUAKE", 0);
     mTextWhite->writeCentered(static_cast<int>(SCREEN_CENTER_X), DEMO_CREDITS_SECOND_Y, "BREWQUAKE TEAM", 0);
 }

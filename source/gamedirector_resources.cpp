@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The resource catalogue, media loading per game state, the saved data files and the game reset.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "animatedsprite.h"
@@ -19,6 +21,7 @@
 #include "menu.h"
 #include "movingsprite.h"
 #include "player.h"
+#include "savefolder.h"
 #include "smartsprite.h"
 #include "sprite.h"
 #include "text.h"
@@ -27,11 +30,14 @@
 
 namespace {
 
-// Paths below the executable's directory, in index order of their tables.
-const char* const BINFILE_PATHS[TOTAL_BINFILE] = {
-    "../data/score.bin",
-    "../data/demo.bin",
-    "../data/config.bin",
+// Paths below the executable's directory, in index order of their tables. The data files lie in
+// the game folder's data/ unless that cannot take them (setFileList).
+const char* const DATA_FOLDER = "../data";
+const char* const MEDIA_FOLDER = "../media";
+const char* const BINFILE_NAMES[TOTAL_BINFILE] = {
+    "score.bin",
+    "demo.bin",
+    "config.bin",
 };
 const char* const MUSIC_PATHS[TOTAL_MUSIC] = {
     "../media/music/intro.ogg",
@@ -216,6 +222,16 @@ private:
 void GameDirector::setExecutablePath(std::string path) {
     const size_t cut = path.find_last_of("/\\");
     if (cut != std::string::npos) {
+        // A launcher symlink (/usr/games/brewquake) lies outside the game folder: the folder is
+        // the one of the executable it leads to.
+        struct stat info;
+        char* real = nullptr;
+        if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode) && (real = realpath(path.c_str(), nullptr))) {
+            const std::string target = real;
+            free(real);
+            mExecutablePath = target.substr(0, target.find_last_of('/'));
+            return;
+        }
         mExecutablePath = path.substr(0, cut);
         return;
     }
@@ -226,7 +242,25 @@ void GameDirector::setExecutablePath(std::string path) {
 }
 
 void GameDirector::setFileList() {
-    for (Uint8 i = 0; i < TOTAL_BINFILE; i++) mBinFile[i].file = mExecutablePath + "/" + BINFILE_PATHS[i];
+    // A game folder installed read-only (a system folder, a locked card) keeps the high score and
+    // settings in the player's own folder, starting from the game folder's copies, and reads the
+    // shipped demo from there. A game folder that can take them never uses the player's folder.
+    const std::string gameData = mExecutablePath + "/" + DATA_FOLDER;
+    std::string saveFolder = gameData;
+    if (!folderTakesSaves(gameData)) {
+        const std::string user = userSaveFolder();
+        if (user.empty()) {
+            printf("Warning: No folder can keep the high score and settings: %s\n", SDL_GetError());
+        } else {
+            saveFolder = user;
+            printf("Saving the high score and settings in %s: the game folder's data cannot take them\n",
+                   user.c_str());
+        }
+    }
+    for (Uint8 i = 0; i < TOTAL_BINFILE; i++) {
+        mBinFile[i].file = saveFolder + "/" + BINFILE_NAMES[i];
+        mBinFile[i].gameFolderCopy = saveFolder == gameData ? std::string() : gameData + "/" + BINFILE_NAMES[i];
+    }
     for (Uint8 i = 0; i < TOTAL_MUSIC; i++) mMusic[i].file = mExecutablePath + "/" + MUSIC_PATHS[i];
     for (Uint8 i = 0; i < TOTAL_SOUND; i++) mSound[i].file = mExecutablePath + "/" + SOUND_PATHS[i];
     for (Uint8 i = 0; i < TOTAL_TEXTURE; i++) mTexture[i].file = mExecutablePath + "/" + TEXTURE_PATHS[i];
@@ -235,8 +269,8 @@ void GameDirector::setFileList() {
 bool GameDirector::checkFileList() {
     bool success = true;
     auto check = [&success](const std::string& path) {
-        // "r+b" as the data files: a medium that cannot be opened for update counts as missing.
-        SDL_RWops* file = SDL_RWFromFile(path.c_str(), "r+b");
+        // Only read: an install that may not be written still starts.
+        SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
         if (file != nullptr) {
             printf("Checking file %-20s [OK]\n", displayName(path).c_str());
             SDL_RWclose(file);
@@ -253,11 +287,21 @@ bool GameDirector::checkFileList() {
     printf("\n>> TEXTURE FILES\n");
     for (const resourceTexture& entry : mTexture) check(entry.file);
 
-    if (success)
+    if (success) {
         printf("\n** All files OK.\n\n");
-    else
+    } else {
+        // Where it looked, for a game started from somewhere unexpected.
+        printf("\nThe media were looked for in %s\n", mediaFolder().c_str());
         printf("\n** File is missing. Exiting.\n\n");
+    }
     return success;
+}
+
+std::string GameDirector::mediaFolder() {
+    const std::string folder = mExecutablePath + "/" + MEDIA_FOLDER;
+    std::error_code error;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(folder, error);
+    return error ? folder : resolved.string();
 }
 
 bool GameDirector::loadTextureFromFile(LTexture* texture, std::string path, SDL_Renderer* renderer) {
@@ -285,6 +329,7 @@ bool GameDirector::loadMedia(Uint8 status) {
         loadTextureFromFile(mTexture[t].texture, mTexture[t].file, mRenderer);
         // The title background is painted once per visit, between the texture and the sound.
         if (status == GAME_STATE_TITLE && t == TEXTURE_TITLE) buildTitleBackground();
+        if (t == TEXTURE_GAME_BG) mBackdropAlpha = BACKDROP_NOT_DRAWN;
     }
     for (Uint8 s : media->sounds) mSound[s].sound = VA_LoadSound(mSound[s].file.c_str());
     for (Uint8 m : media->music) mMusic[m].music = VA_LoadMusic(mMusic[m].file.c_str());
@@ -335,6 +380,9 @@ bool GameDirector::openOrCreateDataFile(Uint8 index, void (GameDirector::*readFi
     const std::string name = displayName(path);
 
     SDL_RWops* file = SDL_RWFromFile(path.c_str(), "r+b");
+    // Saves kept in the player's folder start from the game folder's copy, which is only read.
+    const std::string& copy = mBinFile[index].gameFolderCopy;
+    if (file == nullptr && !copy.empty()) file = SDL_RWFromFile(copy.c_str(), "rb");
     if (file != nullptr) {
         printf("Reading file %s\n", name.c_str());
         (this->*readFields)(file);

@@ -118,8 +118,19 @@ struct GameFolder {
     }
     std::string data(const char* name) const { return folder.data + "/" + name; }
     std::string media(const char* name) const { return folder.media + "/" + name; }
+    // The player's data folder of the run (XDG_DATA_HOME), and the game's saves in it.
+    std::string playerData() const { return folder.root + "/player"; }
+    std::string playerSave(const char* name) const { return playerData() + "/brewquake/" + name; }
     TempGameFolder folder;
 };
+
+// Nothing below `root`, nor root itself, writable.
+void makeReadOnly(const std::string& root) {
+    std::vector<fs::path> all = {root};
+    for (const auto& entry : fs::recursive_directory_iterator(root)) all.push_back(entry.path());
+    const fs::perms writable = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    for (const fs::path& path : all) fs::permissions(path, writable, fs::perm_options::remove);
+}
 
 struct GameRun {
     int exitCode = -1000;  // not a normal exit
@@ -148,6 +159,7 @@ GameRun runGame(const GameFolder& game) {
             tcsetattr(STDOUT_FILENO, TCSANOW, &raw);
         }
         if (dropRoot && (setgid(UNPRIVILEGED) != 0 || setuid(UNPRIVILEGED) != 0)) _exit(122);
+        setenv("XDG_DATA_HOME", game.playerData().c_str(), 1);
         if (chdir("/") != 0) _exit(120);
         execBuilt(executable, executable);
         _exit(121);
@@ -196,6 +208,7 @@ enum ScoreAfter {
     SCORE_ZEROS,       // rewritten from an empty file: twelve zero bytes
     SCORE_CUT_CHECK,   // rewritten from a file cut inside the check word: the score, no check word
     SCORE_DIRECTORY,   // still the directory the case put there
+    SCORE_NONE,        // no score.bin in data/
 };
 
 struct BadFileCase {
@@ -206,6 +219,8 @@ struct BadFileCase {
     bool starts;                     // "Starting the game..." is reached
     ScoreAfter score;
     Bytes configAfter;  // empty: not checked
+    // score.bin in the player's folder after the run; empty: the player's folder is never used.
+    Bytes playerScoreAfter = {};
 };
 
 std::ostream& operator<<(std::ostream& os, const BadFileCase& c) {
@@ -237,7 +252,12 @@ TEST_P(BadFiles, MessageOutcomeAndSavedHighScore) {
         case SCORE_ZEROS: EXPECT_EQ(readBytes(score), Bytes(12, 0)); break;
         case SCORE_CUT_CHECK: EXPECT_EQ(readBytes(score), concat({le32(SAVED_HISCORE), le32(0), le32(0)})); break;
         case SCORE_DIRECTORY: EXPECT_TRUE(fs::is_directory(score)); break;
+        case SCORE_NONE: EXPECT_FALSE(fs::exists(score)); break;
     }
+    if (c.playerScoreAfter.empty())
+        EXPECT_FALSE(fs::exists(game.playerData() + "/brewquake")) << "a writable game folder used the player's";
+    else
+        EXPECT_EQ(readBytes(game.playerSave("score.bin")), c.playerScoreAfter);
     if (!c.configAfter.empty()) {
         EXPECT_EQ(readBytes(game.data("config.bin")), c.configAfter);
     }
@@ -298,14 +318,31 @@ const BadFileCase CASES[] = {
      {"Warning: Unable to open score.bin file\n", "Error: Unable to create file score.bin\n", "Failed to load media!\n",
       "Error: Unable to save score.bin file! ", "Shutting down the game...\n"},
      false, SCORE_KEPT, {}},
+    // A game folder that cannot take the saves keeps them in the player's folder, starting from
+    // the game folder's own copies.
     {"ReadOnlyDataFolder",
      [](const GameFolder& g) {
          fs::permissions(g.folder.data, fs::perms::owner_read | fs::perms::owner_exec);
      },
      0,
-     {"Reading file score.bin\n", "Starting the game...\n", "Error: Unable to save score.bin file! ",
-      "Error: Unable to save config.bin file! ", "Shutting down the game...\n"},
-     true, SCORE_KEPT, WINDOWED_X3},
+     {"Saving the high score and settings in ", "/player/brewquake: the game folder's data cannot take them\n",
+      "Reading file score.bin\n", "Reading file demo.bin\n", "Reading file config.bin\n", "Starting the game...\n",
+      "Writing file score.bin\n", "Writing file config.bin\n", "Shutting down the game...\n"},
+     true, SCORE_KEPT, WINDOWED_X3, SAVED_SCORE},
+    // As a system install: nothing may be written, data/ holds only the shipped demo.
+    {"ReadOnlyInstall",
+     [](const GameFolder& g) {
+         fs::remove(g.data("score.bin"));
+         fs::remove(g.data("config.bin"));
+         makeReadOnly(g.folder.root);
+         fs::create_directory(g.playerData());
+     },
+     0,
+     {"Saving the high score and settings in ", "Checking file title.ogg            [OK]\n", "** All files OK.\n",
+      "Warning: Unable to open score.bin file\n", "New file (score.bin) created!\n", "Reading file demo.bin\n",
+      "New file (config.bin) created!\n", "Starting the game...\n", "Writing file score.bin\n",
+      "Writing file config.bin\n", "Shutting down the game...\n"},
+     true, SCORE_NONE, {}, Bytes(12, 0)},
 
     // demo.bin: read whole or in part, never written by a normal run.
     {"EmptyDemo", [](const GameFolder& g) { writeBytes(g.data("demo.bin"), {}); }, 0,

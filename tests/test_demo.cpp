@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The shipped attract demo (data/demo.bin, played by tools/demo's autopilot), replayed through the
-// real rules. Any change to the rules that changes play changes these numbers: then refresh the
-// demo with `make demo` and take over the numbers it prints.
+// real rules. Any change to the rules that changes play changes these numbers. When only this test
+// fails, a behaviour changed that no unit test covers: write that unit test first (HACKING.md),
+// then refresh the demo with `make demo` and take over the numbers it prints.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -84,7 +84,13 @@ TEST_F(PlatformTest, InitSdlReportsTheMissingJoystickAndOpensTheWindow) {
         Uint32 format = 0;
         int access = 0, tw = 0, th = 0;
         SDL_QueryTexture(t.texture, &format, &access, &tw, &th);
-        EXPECT_EQ(format, Uint32(SDL_PIXELFORMAT_RGBA8888));
+        // The software renderer's targets take the window's own layout of 8 bits a channel, in
+        // which it blends fast; they are opaque, and copied without blending.
+        EXPECT_EQ(format, SDL_GetWindowPixelFormat(director->mWindow));
+        EXPECT_EQ(SDL_PIXELLAYOUT(format), SDL_PACKEDLAYOUT_8888);
+        SDL_BlendMode targetBlend;
+        SDL_GetTextureBlendMode(t.texture, &targetBlend);
+        EXPECT_EQ(targetBlend, SDL_BLENDMODE_NONE);
         EXPECT_EQ(access, SDL_TEXTUREACCESS_TARGET);
         EXPECT_EQ(tw, t.w);
         EXPECT_EQ(th, t.h);
@@ -154,7 +160,6 @@ TEST_F(PlatformTest, PlayingTickRunsAfterMoreThanFifteenMillisecondsAndNeverCatc
     director->mGameCounter = 0;
     for (const Pass& p : passes) {
         gFakeNow = p.now;
-        director->mLastPresent = 0;  // a long frame behind: the pacing never waits here
         director->runGameFrame();
         EXPECT_EQ(director->mGameCounter, p.counterAfter) << "at +" << p.now - start;
         EXPECT_EQ(director->mTicks, p.ticksAfter) << "at +" << p.now - start;
@@ -282,6 +287,9 @@ double millisecondsFor(const std::function<void()>& body) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
 }
 
+// One frame of the 60 Hz beat, in milliseconds.
+const double FRAME_MS = 1000.0 / FRAME_RATE_HZ;
+
 TEST_F(PlatformTest, PresentsThatReturnAtOnceArePacedToSixtyHertz) {
     // The dummy driver has no vertical sync: without pacing ten presents take microseconds.
     const int frames = 10;
@@ -289,8 +297,8 @@ TEST_F(PlatformTest, PresentsThatReturnAtOnceArePacedToSixtyHertz) {
     const double ms = millisecondsFor([&] {
         for (int i = 0; i < frames; i++) director->presentFrame();
     });
-    EXPECT_GE(ms, (FRAME_PACING_FRAME_MS - 1) * frames);
-    EXPECT_LT(ms, 3.0 * FRAME_PACING_FRAME_MS * frames);
+    EXPECT_GE(ms, FRAME_MS * frames - 1.0);
+    EXPECT_LT(ms, 3.0 * FRAME_MS * frames);
 }
 
 TEST_F(PlatformTest, DrawingTimeBetweenUnpacedPresentsIsPartOfTheFrame) {
@@ -304,22 +312,23 @@ TEST_F(PlatformTest, DrawingTimeBetweenUnpacedPresentsIsPartOfTheFrame) {
             director->presentFrame();
         }
     });
-    EXPECT_GE(ms, (FRAME_PACING_FRAME_MS - 1) * frames);
-    EXPECT_LT(ms, 3.0 * FRAME_PACING_FRAME_MS * frames);
+    EXPECT_GE(ms, FRAME_MS * frames - 1.0);
+    EXPECT_LT(ms, 3.0 * FRAME_MS * frames);
 }
 
-TEST_F(PlatformTest, PresentsHeldByTheDisplayAreNotDelayed) {
-    // A display that paces presents: the present itself takes until the next refresh, here of
-    // 144 Hz (7 ms), faster than the 60 Hz the pacing would wait for.
-    setGameClock(fakeClock);
-    gFakeNow = 1000;
-    gFakeStep = 7;
-    director->mLastPresent = 0;
-    const int frames = 50;
-    const double ms = millisecondsFor([&] {
-        for (int i = 0; i < frames; i++) director->presentFrame();
-    });
-    EXPECT_LT(ms, 5.0 * FRAME_PACING_FRAME_MS);  // far less than 50 waited frames
+TEST_F(PlatformTest, AReplacedClockNeverWaitsForRealTime) {
+    // Tests and tools run the screens on a clock of their own, whatever it says about the time
+    // a present took.
+    for (Uint32 step : {0u, 7u, 16u}) {
+        setGameClock(fakeClock);
+        gFakeNow = 1000;
+        gFakeStep = step;
+        const int frames = 50;
+        const double ms = millisecondsFor([&] {
+            for (int i = 0; i < frames; i++) director->presentFrame();
+        });
+        EXPECT_LT(ms, 5.0 * FRAME_MS) << "clock step " << step;  // far less than 50 paced frames
+    }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <string>
 
 #include "balloon.h"
 #include "bullet.h"
@@ -47,6 +49,24 @@ protected:
             for (int x = left; x < right; x++) n += a.at(x, y) == b.at(x, y) ? 0 : 1;
         }
         return n;
+    }
+
+    // A reference drawing of a text straight from the font sheet, without the game's writer: each
+    // character's cell copied one cell after the other, as the fixed fonts lay text out.
+    void sheetText(Uint8 font, int x, int y, const std::string& text) {
+        LTexture* sheet = game().mTexture[font].texture;
+        for (size_t i = 0; i < text.size(); i++) {
+            const int cell = static_cast<Uint8>(text[i]) - TEXT_FIRST_CHAR;
+            SDL_Rect clip = {cell % TEXT_SHEET_COLUMNS * BLOCK, cell / TEXT_SHEET_COLUMNS * BLOCK, BLOCK, BLOCK};
+            sheet->render(game().mRenderer, x + static_cast<int>(i) * BLOCK, y, &clip);
+        }
+    }
+    // A play message as a player reads it: white, centred on the screen, over a black copy one
+    // pixel right and below.
+    void sheetMessage(int y, const std::string& text) {
+        const int left = static_cast<int>(SCREEN_CENTER_X) - static_cast<int>(text.size()) * BLOCK / 2;
+        sheetText(TEXTURE_FONT_BLACK, left + MESSAGE_SHADOW_OFFSET, y + MESSAGE_SHADOW_OFFSET, text);
+        sheetText(TEXTURE_FONT_WHITE, left, y, text);
     }
 };
 
@@ -128,6 +148,27 @@ TEST_F(PlayFieldTest, LeftBackdropFadesOutAsTheScoreGrows) {
     EXPECT_GT(blended, 100);
 }
 
+TEST_F(PlayFieldTest, TheKeptBackdropFollowsTheScoreBothWaysAndANewLoad) {
+    SKIP_WITHOUT_ART();
+    // Each drawing against one whose backdrop is laid anew: the kept one may never show the
+    // alpha of an earlier frame, whichever way the score goes, nor outlive the play media.
+    const Uint32 scores[] = {0, 392 * 100, 392 * 100 + 391, 0, 392 * 255, 392 * 100};
+    for (Uint32 score : scores) {
+        SCOPED_TRACE(score);
+        game().setScore(score);
+        const Screen kept = draw();
+        game().mBackdropAlpha = BACKDROP_NOT_DRAWN;
+        EXPECT_EQ(differences(kept, draw(), 0, SCREEN_HEIGHT), 0);
+    }
+    const Screen before = draw();
+    captureStdout([&] {
+        game().unLoadMedia(GAME_STATE_PLAYING);
+        game().loadMedia(GAME_STATE_PLAYING);
+    });
+    EXPECT_EQ(game().mBackdropAlpha, BACKDROP_NOT_DRAWN);
+    EXPECT_EQ(differences(before, draw(), 0, SCREEN_HEIGHT), 0);
+}
+
 TEST_F(PlayFieldTest, BandsWrapOnlyOnceFullyOffScreen) {
     struct Case {
         float before;
@@ -151,6 +192,63 @@ TEST_F(PlayFieldTest, GroundStripSwitchesEvery20Ticks) {
         game().updateBackground();
         EXPECT_EQ(game().mGroundStrip->getSpriteClip().y, c.row) << c.counter;
         EXPECT_EQ(game().mGroundStrip->getSpriteClip().h, 6);
+    }
+}
+
+TEST_F(PlayFieldTest, ScoreBoardShowsTheScoreTheMultiplierAndTheHighScore) {
+    SKIP_WITHOUT_ART();
+    struct Case {
+        const char* name;
+        std::function<void()> play;
+        std::string score, multiplier, hiScore;
+    } cases[] = {
+        {"a new game", [&] { game().setHiScore(DEFAULT_HISCORE); }, "000000", "1.0", "010000"},
+        {"a shot past the high score",
+         [&] {
+             game().setHiScore(300);
+             game().resetBalloons();
+             shootAt(placeBalloon(BALLOON_4, 100.0f, 40));
+             tick();
+         },
+         "000440", "1.1", "000440"},
+        {"more than six digits",
+         [&] {
+             game().setHiScore(2000000);
+             game().mPlayer->setScore(1234567);
+             game().setScore(1234567);
+             game().mPlayer->setScoreMultiplier(5.0999975f);
+         },
+         "1234567", "5.0", "2000000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game().init(true);
+        game().mPlayFieldDrawOnly = false;
+        c.play();
+        const Screen board = draw();
+
+        // Below the field there is only the background and the board.
+        struct Line {
+            int x, y;
+            std::string text;
+        } lines[] = {
+            {SCORE_WORD_X, SCORE_WORD_Y, "SCORE"},          {SCORE_NUMBER_X, SCORE_NUMBER_Y, c.score},
+            {MULTIPLIER_WORD_X, MULTIPLIER_WORD_Y, "MULT"}, {MULTIPLIER_NUMBER_X, MULTIPLIER_NUMBER_Y, c.multiplier},
+            {HISCORE_WORD_X, HISCORE_WORD_Y, "HI-SCORE"},   {HISCORE_NUMBER_X, HISCORE_NUMBER_Y, c.hiScore},
+        };
+        rewindBands();
+        const Screen background = drawn([&] { game().renderBackground(); });
+        rewindBands();
+        const Screen reference = drawn([&] {
+            game().renderBackground();
+            for (const Line& l : lines) sheetText(TEXTURE_FONT_WHITE, l.x, l.y, l.text);
+        });
+        for (const Line& l : lines) {
+            const int right = l.x + static_cast<int>(l.text.size()) * BLOCK;
+            ASSERT_GT(differences(reference, background, l.y, l.y + BLOCK, l.x, right), 0) << l.text << " has no ink";
+            EXPECT_EQ(differences(board, reference, l.y, l.y + BLOCK, l.x, right), 0) << "where " << l.text << " belongs";
+        }
+        EXPECT_EQ(differences(board, reference, PLAY_AREA_BOTTOM, SCREEN_HEIGHT), 0);
     }
 }
 
@@ -194,6 +292,63 @@ TEST_F(PlayFieldTest, MessagesHaveAShadowOnePixelRightAndBelow) {
     EXPECT_TRUE(dark(message.at(bestX + 1, bestY + 1))) << message.at(bestX + 1, bestY + 1);
     // The white text is drawn over its own shadow.
     EXPECT_TRUE(whiteOverShadow);
+}
+
+TEST_F(PlayFieldTest, PlayMessagesSayWhatIsGoingOn) {
+    SKIP_WITHOUT_ART();
+    struct Case {
+        const char* name;
+        std::function<void(bool shown)> show;
+        int y;
+        std::string text;
+    } cases[] = {
+        {"stage",
+         [&](bool shown) {
+             game().mGame.stage = 3;
+             game().mStageCounter = shown ? 100 : 0;
+         },
+         static_cast<int>(game().mStagePath[99]), "STAGE 3"},
+        {"two-digit stage",
+         [&](bool shown) {
+             game().mGame.stage = 12;
+             game().mStageCounter = shown ? 100 : 0;
+         },
+         static_cast<int>(game().mStagePath[99]), "STAGE 12"},
+        {"time stop",
+         [&](bool shown) {
+             game().mTimeStopped = shown;
+             game().mTimeStoppedTimer = 257;
+         },
+         MESSAGE_Y, "Time Stopped: 25"},
+        {"time stop running out",
+         [&](bool shown) {
+             game().mTimeStopped = shown;
+             game().mTimeStoppedTimer = 7;
+         },
+         MESSAGE_Y, "Time Stopped: 0"},
+        {"demo",
+         [&](bool shown) {
+             game().mDemo.enabled = true;
+             game().mDemo.counter = shown ? 15 : 14;
+         },
+         MESSAGE_Y, "D E M O"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game().init(true);
+        game().mPlayFieldDrawOnly = false;
+        c.show(true);
+        const Screen shown = draw();
+        c.show(false);
+        const Screen plain = draw();
+        rewindBands();
+        const Screen reference = drawn([&] {
+            game().renderPlayField();
+            sheetMessage(c.y, c.text);
+        });
+        ASSERT_GT(differences(reference, plain, 0, SCREEN_HEIGHT), 0) << "the reference has no ink";
+        EXPECT_EQ(differences(shown, reference, 0, SCREEN_HEIGHT), 0) << c.text;
+    }
 }
 
 TEST_F(PlayFieldTest, StageMessageFollowsItsPathAsTheCounterRunsDown) {
@@ -251,17 +406,41 @@ TEST_F(PlayFieldTest, DemoShowsBlinkingBannerAndCreditsInsteadOfTheScoreBoard) {
     const Screen background = drawn([this] { game().renderBackground(); });
     EXPECT_GT(differences(play, background, SCORE_WORD_Y, SCORE_WORD_Y + 8, SCORE_WORD_X, SCORE_WORD_X + 40), 0);
     EXPECT_EQ(differences(hidden, background, SCORE_WORD_Y, SCORE_WORD_Y + 8, SCORE_WORD_X, SCORE_WORD_X + 40), 0);
+    // The credits sit inside the demo's own panel, one clear line each: the font's white lies
+    // within the panel's frame, each line centred, with blank rows between the two.
+    const Rgba white{255, 255, 255, 255};
+    const int width = static_cast<int>(SCREEN_WIDTH), height = static_cast<int>(SCREEN_HEIGHT);
+    int lastRowOfFirst = -1, firstRowOfSecond = height;
     for (int row : {DEMO_CREDITS_FIRST_Y, DEMO_CREDITS_SECOND_Y}) {
-        int minX = 256, maxX = -1;
+        int minX = width, maxX = -1;
         for (int y = row; y < row + 8; y++) {
-            for (int x = 0; x < 256; x++) {
-                if (hidden.at(x, y) == background.at(x, y)) continue;
+            for (int x = 0; x < width; x++) {
+                if (!(hidden.at(x, y) == white)) continue;
                 minX = std::min(minX, x);
                 maxX = std::max(maxX, x);
+                if (row == DEMO_CREDITS_FIRST_Y) {
+                    lastRowOfFirst = std::max(lastRowOfFirst, y);
+                } else {
+                    firstRowOfSecond = std::min(firstRowOfSecond, y);
+                }
             }
         }
         ASSERT_GE(maxX, 0) << "no credit at row " << row;
         EXPECT_NEAR((minX + maxX) / 2.0, 128.0, 4.0) << "row " << row;
+        EXPECT_GT(minX, DEMO_PANEL_LEFT) << "row " << row;
+        EXPECT_LT(maxX, DEMO_PANEL_RIGHT) << "row " << row;
+        EXPECT_GT(row, DEMO_PANEL_TOP);
+        EXPECT_LT(row + 7, DEMO_PANEL_BOTTOM);
+    }
+    EXPECT_GE(firstRowOfSecond - lastRowOfFirst - 1, 2) << "the two lines of credits touch";
+    // Nothing white of the credits falls outside the panel.
+    for (int y = static_cast<int>(PLAY_AREA_BOTTOM); y < height; y++) {
+        for (int x = 0; x < width; x++) {
+            bool inside = x > DEMO_PANEL_LEFT && x < DEMO_PANEL_RIGHT && y > DEMO_PANEL_TOP && y < DEMO_PANEL_BOTTOM;
+            if (!inside) {
+                EXPECT_FALSE(hidden.at(x, y) == white) << x << "," << y;
+            }
+        }
     }
 }
 

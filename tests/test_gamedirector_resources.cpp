@@ -127,6 +127,29 @@ TEST(GameDirectorCatalogue, BareCommandNameUsesTheRunningExecutablesDirectory) {
     captureStdout([&] { delete director; });
 }
 
+TEST(GameDirectorCatalogue, SymlinkedLauncherLeadsToTheExecutablesFolder) {
+    // As a package installs it: /usr/games/brewquake leading to the game folder's bin/brewquake.
+    TempGameFolder folder(false);
+    { std::ofstream(folder.executable()) << "#!/bin/sh\n"; }
+    const fs::path games = fs::path(folder.root) / "games";
+    fs::create_directories(games / "more");
+    fs::create_symlink(folder.executable(), games / "absolute");
+    fs::create_symlink("../bin/brewquake", games / "relative");
+    fs::create_symlink("../absolute", games / "more" / "chained");
+    const fs::path bin = fs::canonical(folder.bin);
+    GameDirector* director = new GameDirector();
+    for (const char* name : {"absolute", "relative", "more/chained"}) {
+        director->setExecutablePath((games / name).string());
+        EXPECT_EQ(fs::path(director->mExecutablePath), bin) << name;
+    }
+    // The executable itself keeps the folder as it was given.
+    director->setExecutablePath(folder.bin + "/../bin/brewquake");
+    EXPECT_EQ(director->mExecutablePath, folder.bin + "/../bin");
+    director->setExecutablePath(folder.executable());
+    director->setFileList();
+    captureStdout([&] { delete director; });
+}
+
 TEST(GameDirectorCatalogue, FileListJoinsTheBaseAndEveryRelativePath) {
     TempGameFolder folder(false);
     GameDirector* director = new GameDirector();
@@ -178,6 +201,22 @@ TEST_F(StartUpTest, FileCheckReportsEveryFileAndFailsOnOneMissingSound) {
     EXPECT_LT(at(report, "itemdrop.wav"), at(report, "Checking file bubble4.wav"));
     const std::string ending = "\n** File is missing. Exiting.\n\n";
     EXPECT_EQ(report.substr(report.size() - ending.size()), ending);
+    captureStdout([&] { delete checker; });
+}
+
+TEST_F(StartUpTest, FailedFileCheckSaysWhichFolderItLookedIn) {
+    fs::remove(folder->media + "/gfx/title.png");
+    GameDirector* checker = new GameDirector();
+    // A path with a detour, as a launcher may give it: the message names the real folder.
+    checker->setExecutablePath(folder->bin + "/../bin/brewquake");
+    checker->setFileList();
+    bool ok = true;
+    const std::string report = captureStdout([&] { ok = checker->checkFileList(); });
+    EXPECT_FALSE(ok);
+    EXPECT_NE(at(report, "Checking file title.png            [ERROR]\n\nThe media were looked for in " +
+                             fs::canonical(folder->media).string() + "\n\n** File is missing. Exiting.\n\n"),
+              std::string::npos)
+        << report;
     captureStdout([&] { delete checker; });
 }
 
@@ -333,10 +372,97 @@ TEST_F(StartUpTest, ScoreAndConfigLoseBytesBeyondTheFormatAtShutDown) {
     EXPECT_EQ(readBytes(dataFile("score.bin")), concat({le32(12345), le32(12345 % SCORE_CHECK_MODULUS), le32(0)}));
 }
 
-TEST_F(StartUpTest, DataDirectoryThatCannotHoldFilesFailsStartUpAndShutsDownNormally) {
-    // A plain file where data/ should be: nothing can be opened or created below it, as root too.
+// Points SDL's per-user data folder (where saves go when the game folder cannot take them) at a
+// folder of the test, and puts the old setting back afterwards.
+class PlayersFolder {
+public:
+    explicit PlayersFolder(const std::string& xdgDataHome) {
+        const char* old = getenv("XDG_DATA_HOME");
+        mHadOld = old != nullptr;
+        if (mHadOld) mOld = old;
+        setenv("XDG_DATA_HOME", xdgDataHome.c_str(), 1);
+        saves = xdgDataHome + "/brewquake";
+    }
+    ~PlayersFolder() {
+        if (mHadOld)
+            setenv("XDG_DATA_HOME", mOld.c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
+    }
+    std::string saves;  // where the game keeps its files there
+
+private:
+    bool mHadOld = false;
+    std::string mOld;
+};
+
+TEST_F(StartUpTest, DataFolderThatCannotTakeSavesLeavesThemInThePlayersFolder) {
+    // Damages that bind root too: a plain file, or a link to nowhere, where data/ should be.
+    struct Case {
+        const char* what;
+        void (*damage)(const std::string& data);
+    };
+    const Case cases[] = {
+        {"data is a plain file", [](const std::string& data) { writeBytes(data, Bytes{1}); }},
+        {"data is a link to nowhere", [](const std::string& data) { fs::create_symlink("/nonexistent/brewquake", data); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        folder = std::make_unique<TempGameFolder>(false);
+        writePlaceholderMedia(folder->media);
+        fs::remove_all(folder->data);
+        c.damage(folder->data);
+        PlayersFolder player(folder->root + "/home/.local/share");
+
+        std::string out = start();
+        ASSERT_NE(director, nullptr);
+        EXPECT_NE(at(out, "Saving the high score and settings in " + player.saves +
+                              ": the game folder's data cannot take them\n"),
+                  std::string::npos)
+            << out;
+        EXPECT_NE(at(out, "New file (score.bin) created!\n"), std::string::npos) << out;
+        director->mScoreDataFile[0] = 23456;
+        director->mScoreDataFile[1] = 23456 % SCORE_CHECK_MODULUS;
+        director->mWindowSize = 2;
+        const std::string bye = shutDown();
+        EXPECT_EQ(at(bye, "Writing file score.bin\nWriting file config.bin\n\n"), 0u) << bye;
+
+        // The next start finds them there.
+        out = start();
+        ASSERT_NE(director, nullptr);
+        EXPECT_NE(at(out, "Reading file score.bin\n"), std::string::npos) << out;
+        EXPECT_EQ(director->mHiScore, 23456u);
+        EXPECT_EQ(director->mWindowSize, 2);
+        shutDown();
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(player.saves)) names.insert(entry.path().filename());
+        EXPECT_EQ(names, (std::set<std::string>{"score.bin", "demo.bin", "config.bin"}));
+    }
+}
+
+TEST_F(StartUpTest, WritableGameFolderNeverUsesThePlayersFolder) {
+    // A missing data/ is made where the game folder allows it.
+    for (bool dataMissing : {false, true}) {
+        SCOPED_TRACE(dataMissing ? "data/ missing" : "data/ present");
+        folder = std::make_unique<TempGameFolder>(false);
+        writePlaceholderMedia(folder->media);
+        if (dataMissing) fs::remove_all(folder->data);
+        PlayersFolder player(folder->root + "/home/.local/share");
+        const std::string out = start();
+        ASSERT_NE(director, nullptr);
+        EXPECT_EQ(at(out, "Saving the high score"), std::string::npos) << out;
+        shutDown();
+        EXPECT_EQ(readBytes(dataFile("score.bin")).size(), 12u);
+        EXPECT_EQ(readBytes(dataFile("config.bin")).size(), 5u);
+        EXPECT_FALSE(fs::exists(folder->root + "/home")) << "the player's folder was made";
+    }
+}
+
+TEST_F(StartUpTest, NoFolderForTheSavesFailsStartUpAndShutsDownNormally) {
+    // Neither data/ nor the player's folder can be made, as root too: both lie below a plain file.
     fs::remove_all(folder->data);
     writeBytes(folder->data, Bytes{1});
+    PlayersFolder player(folder->data + "/share");
 
     GameDirector* d = new GameDirector();
     bool loaded = true;
@@ -347,6 +473,7 @@ TEST_F(StartUpTest, DataDirectoryThatCannotHoldFilesFailsStartUpAndShutsDownNorm
         loaded = d->loadMedia(GAME_STATE_INIT);
     });
     EXPECT_FALSE(loaded);
+    EXPECT_EQ(at(out, "Warning: No folder can keep the high score and settings: "), 0u) << out;
     for (const char* name : {"score.bin", "demo.bin", "config.bin"}) {
         EXPECT_NE(at(out, std::string("Warning: Unable to open ") + name + " file\nError: Unable to create file " +
                               name + "\n"),

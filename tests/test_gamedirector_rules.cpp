@@ -15,6 +15,7 @@
 #include "player.h"
 #include "smartsprite.h"
 #include "support/play.h"
+#include "support/soundprobe.h"
 
 // ---- Collision test and score text (no director needed) -------------------------------------
 
@@ -157,6 +158,33 @@ TEST_F(RulesTest, OneBulletPopsOneBalloonAndAMissLowersTheMultiplierOnce) {
     EXPECT_FLOAT_EQ(game().mPlayer->getScoreMultiplier(), 1.0f);
 }
 
+TEST_F(RulesTest, MissesAtTheLowestMultiplierLeaveItThere) {
+    freezeBalloons();
+    game().resetBalloons();  // an empty sky: every shot leaves the field
+    press(SDL_SCANCODE_W);
+    int shots = 0;
+    for (int t = 0; t < 60; t++) {
+        tick();
+        shots += game().mDemo.keys.fire;
+        EXPECT_FLOAT_EQ(game().mPlayer->getScoreMultiplier(), 1.0f) << "tick " << t;
+    }
+    release(SDL_SCANCODE_W);
+    auto flying = [this] {
+        int n = 0;
+        for (Bullet* b : game().mBullet) n += b->isActive() ? 1 : 0;
+        return n;
+    };
+    for (int t = 0; t < 200 && flying() > 0; t++) tick();  // the last shots leave
+    EXPECT_EQ(shots, 5);
+    EXPECT_EQ(flying(), 0);
+    EXPECT_FLOAT_EQ(game().mPlayer->getScoreMultiplier(), 1.0f);
+
+    // So the next hit still scores at 1.1.
+    shootAt(placeBalloon(BALLOON_4, 20.0f, 40));
+    tick();
+    EXPECT_EQ(game().mScore, 440u);
+}
+
 TEST_F(RulesTest, StoppedBalloonsCanBeShotButCannotHurt) {
     game().resetBalloons();
     Balloon* balloon = placeBalloon(BALLOON_1, 124.0f, 144);  // on the player
@@ -182,6 +210,51 @@ TEST_F(RulesTest, HighScoreSoundsOnceAndAnEqualScoreDoesNotCount) {
     EXPECT_EQ(game().mHiScore, 1001u);
     EXPECT_EQ(game().mScoreDataFile[0], 1001u);
     EXPECT_EQ(game().mScoreDataFile[1], 1001u % SCORE_CHECK_MODULUS);
+}
+
+TEST_F(RulesTest, ShotsRaiseTheHighScoreAsSoonAsTheScorePassesIt) {
+    // The demo scores through the same shots, so it raises the high score like a real game.
+    for (bool demo : {false, true}) {
+        SCOPED_TRACE(demo ? "demo" : "live play");
+        game().init(true);
+        game().mPlayFieldDrawOnly = false;
+        game().mDemo.enabled = demo;
+        game().setHiScore(500);  // as start-up read it
+        for (Uint32& word : game().mScoreDataFile) word = 0;
+        SoundProbe sounds(game(), {SOUND_HISCORE});
+        game().resetBalloons();
+        Balloon* large = placeBalloon(BALLOON_4, 100.0f, 40);
+
+        // 440 does not pass 500: nothing changes.
+        shootAt(large);
+        tick();
+        ASSERT_EQ(game().mScore, 440u);
+        EXPECT_EQ(game().mHiScore, 500u);
+        EXPECT_EQ(game().mScoreDataFile[SCORE_DATA_HISCORE], 0u);
+        EXPECT_FALSE(game().mHiScoreAchieved);
+        EXPECT_EQ(sounds.takeStarts(SOUND_HISCORE), 0);
+
+        // The first child (240 at 1.2) passes it: the record, its file words, its sound, once.
+        shootAt(game().mBalloon[1]);
+        tick();
+        ASSERT_EQ(game().mScore, 680u);
+        EXPECT_EQ(game().mHiScore, 680u);
+        EXPECT_EQ(game().mScoreDataFile[SCORE_DATA_HISCORE], 680u);
+        EXPECT_EQ(game().mScoreDataFile[SCORE_DATA_CHECK], 680u % SCORE_CHECK_MODULUS);
+        EXPECT_TRUE(game().mHiScoreAchieved);
+        EXPECT_EQ(sounds.takeStarts(SOUND_HISCORE), 1);
+
+        // Later points raise it silently and carry the spare word through.
+        game().mScoreDataFile[2] = 77;  // the spare word
+        shootAt(game().mBalloon[2]);
+        tick();
+        ASSERT_EQ(game().mScore, 940u);
+        EXPECT_EQ(game().mHiScore, 940u);
+        EXPECT_EQ(game().mScoreDataFile[SCORE_DATA_HISCORE], 940u);
+        EXPECT_EQ(game().mScoreDataFile[SCORE_DATA_CHECK], 940u % SCORE_CHECK_MODULUS);
+        EXPECT_EQ(game().mScoreDataFile[2], 77u);
+        EXPECT_EQ(sounds.takeStarts(SOUND_HISCORE), 0);
+    }
 }
 
 // ---- Difficulty and stages ------------------------------------------------------------------
@@ -331,6 +404,62 @@ TEST_F(RulesTest, PointItemScoresWithoutMultiplierAndShowsItsPopUp) {
     EXPECT_TRUE(popUp->isEnabled());
     tick();
     EXPECT_FALSE(popUp->isEnabled());
+}
+
+TEST_F(RulesTest, EachPointItemPaysItsOwnPointsAndShowsItsOwnPopUp) {
+    struct Case {
+        Uint8 itemClass;
+        Uint32 points;
+        SmartSprite* GameDirector::*popUp;
+    } cases[] = {
+        {ITEM_POINTS_1_DISK, 1000, &GameDirector::mPointsSprite1000},
+        {ITEM_POINTS_2_DIDODO, 2500, &GameDirector::mPointsSprite2500},
+        {ITEM_POINTS_3_ZAZIVI, 5000, &GameDirector::mPointsSprite5000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.itemClass));
+        game().init(true);
+        game().mPlayFieldDrawOnly = false;
+        freezeBalloons();
+        makePlayerInvulnerable();
+        for (int i = 0; i < 10; i++) game().mPlayer->incScoreMultiplier();  // 2.0: not applied to items
+        game().setHiScore(1);
+        SoundProbe sounds(game(), {SOUND_ITEM_PICKUP});
+
+        // Dropped right of the player, it falls to the floor and lies there; the player walks into it.
+        Item* item = game().mItem[0];
+        game().createItem(190, 100, c.itemClass);
+        for (int t = 0; t < 200 && item->getPosY() < PLAY_AREA_BOTTOM - ITEM_HEIGHT; t++) tick();
+        ASSERT_EQ(item->getPosY(), float(PLAY_AREA_BOTTOM - ITEM_HEIGHT)) << "the item never landed";
+        const float itemX = item->getPosX();
+        ASSERT_EQ(item->getClass(), c.itemClass) << "picked up before the walk";
+        press(SDL_SCANCODE_RIGHT);
+        for (int t = 0; t < 200 && item->getClass() != NO_KIND; t++) tick();
+        release(SDL_SCANCODE_RIGHT);
+        ASSERT_EQ(item->getClass(), NO_KIND) << "the player never reached the item";
+
+        EXPECT_EQ(game().mScore, c.points);
+        EXPECT_EQ(game().mPlayer->getScore(), int(c.points));
+        EXPECT_EQ(game().mHiScore, c.points);
+        EXPECT_EQ(sounds.takeStarts(SOUND_ITEM_PICKUP), 1);
+
+        // Its own pop-up, centred over the item.
+        SmartSprite* own = game().*c.popUp;
+        SmartSprite* popUp = game().mSmartSprite[0];
+        ASSERT_TRUE(popUp->isEnabled());
+        EXPECT_EQ(popUp->getWidth(), own->getWidth());
+        const SDL_Rect clip = popUp->getSpriteClip();
+        const SDL_Rect ownClip = own->getSpriteClip();
+        EXPECT_EQ(clip.x, ownClip.x);
+        EXPECT_EQ(clip.y, ownClip.y);
+        EXPECT_EQ(clip.w, ownClip.w);
+        EXPECT_EQ(popUp->getPosX(), float(int(itemX + ITEM_WIDTH / 2 - own->getWidth() / 2)));
+        EXPECT_EQ(popUp->getPosY(), float(PLAY_AREA_BOTTOM - ITEM_HEIGHT));
+        for (int i = 1; i < MAX_SMART_SPRITES; i++) EXPECT_FALSE(game().mSmartSprite[i]->isEnabled()) << i;
+    }
+    // The three pop-ups are three pictures.
+    EXPECT_NE(game().mPointsSprite1000->getSpriteClip().x, game().mPointsSprite2500->getSpriteClip().x);
+    EXPECT_NE(game().mPointsSprite2500->getSpriteClip().x, game().mPointsSprite5000->getSpriteClip().x);
 }
 
 TEST_F(RulesTest, ClockFreezesEveryBalloonFor300Ticks) {
@@ -734,4 +863,45 @@ TEST_F(DemoTest, RecordsDriveThePlayerWithoutSoundOrItems) {
     int bullets = 0;
     for (Bullet* b : game().mBullet) bullets += b->isActive() ? 1 : 0;
     EXPECT_EQ(bullets, 1);
+}
+
+TEST_F(DemoTest, EachRecordedDirectionMovesThePlayerOrShootsThatWay) {
+    const int origin = 116 + 8;  // where the player's shots leave from
+    struct Case {
+        const char* name;
+        GameDirector::DemoKeys record;
+        int playerX;  // after 12 records
+        int bulletKind;
+        int bulletDx;  // sign of the shot's sideways travel
+    } cases[] = {
+        {"left", {1, 0, 0, 0, 0, 0}, 98, NO_KIND, 0},
+        {"right", {0, 1, 0, 0, 0, 0}, 134, NO_KIND, 0},
+        {"still", {0, 0, 1, 0, 0, 0}, 116, NO_KIND, 0},
+        {"fire up", {0, 0, 1, 1, 0, 0}, 116, BULLET_UP, 0},
+        {"fire left", {0, 0, 1, 0, 1, 0}, 116, BULLET_LEFT, -1},
+        {"fire right", {0, 0, 1, 0, 0, 1}, 116, BULLET_RIGHT, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game().init(true);
+        game().mPlayFieldDrawOnly = false;
+        game().mDemo.enabled = true;
+        for (GameDirector::DemoKeys& record : game().mDemo.dataFile) record = c.record;
+        freezeBalloons();
+        tick(12);  // the first shot leaves on the 11th, once the reset's cooldown has run out
+        EXPECT_EQ(game().mPlayer->getPosX(), c.playerX);
+
+        std::vector<Bullet*> flying;
+        for (Bullet* b : game().mBullet)
+            if (b->isActive()) flying.push_back(b);
+        if (c.bulletKind == NO_KIND) {
+            EXPECT_TRUE(flying.empty());
+            continue;
+        }
+        ASSERT_EQ(flying.size(), 1u);
+        EXPECT_EQ(flying[0]->getKind(), c.bulletKind);
+        const int dx = flying[0]->getPosX() - origin;
+        EXPECT_EQ((dx > 0) - (dx < 0), c.bulletDx) << "shot at x " << flying[0]->getPosX();
+        EXPECT_LT(flying[0]->getPosY(), 136 + 12);
+    }
 }

@@ -293,12 +293,14 @@ TEST_F(Screens, IntroKeepsMusicThatIsAlreadyPlaying) {
 // ---- Title and options ----------------------------------------------------------------------
 
 // Runs the title; once its menu part is reached a key release shows the menu and the keys are tapped.
+// `watch`, when given, looks on at every read of the clock.
 class Title : public Screens {
 protected:
-    void runWithKeys(std::vector<SDL_Scancode> keys) {
+    void runWithKeys(std::vector<SDL_Scancode> keys, std::function<void()> watch = nullptr) {
         taps.set(keys);
         bool released = false;
-        gHook = [this, released]() mutable {
+        gHook = [this, released, watch]() mutable {
+            if (watch) watch();
             if (d().mTitleSection != TITLE_SECTION_MENU) return;
             if (!released) {
                 pushEvent(SDL_KEYUP);
@@ -431,6 +433,35 @@ TEST_F(Title, OkAppliesTheChosenWindowSize) {
     EXPECT_EQ(w, 256);
     EXPECT_EQ(h, 192);
     EXPECT_EQ(SDL_RenderGetIntegerScale(d().mRenderer), SDL_TRUE);
+}
+
+TEST_F(Title, WindowSizeItemCyclesThroughEverySizeAndBack) {
+    d().mFullScreenMode = 0;
+    d().mWindowSize = WINDOW_SIZE_MIN;
+    // Every step the window-size item takes, with the caption it shows.
+    std::vector<std::pair<int, std::string>> steps;
+    Uint8 last = d().mWindowSize;
+    auto watch = [&] {
+        if (d().mWindowSize == last) return;
+        last = d().mWindowSize;
+        steps.push_back({last, d().mMenuOptions->mItem[1].label});
+    };
+    // OPTIONS; the window-size item five times; [OK]; then QUIT from the title menu.
+    runWithKeys({SDL_SCANCODE_DOWN, SDL_SCANCODE_RETURN, SDL_SCANCODE_DOWN, SDL_SCANCODE_RETURN, SDL_SCANCODE_RETURN,
+                 SDL_SCANCODE_RETURN, SDL_SCANCODE_RETURN, SDL_SCANCODE_RETURN, SDL_SCANCODE_DOWN, SDL_SCANCODE_RETURN,
+                 SDL_SCANCODE_ESCAPE},
+                watch);
+    EXPECT_EQ(d().getGameStatus(), GAME_STATE_QUIT);
+    const std::vector<std::pair<int, std::string>> expected = {{2, "WINDOWS SIZE 2"},
+                                                               {3, "WINDOWS SIZE 3"},
+                                                               {4, "WINDOWS SIZE 4"},
+                                                               {1, "WINDOWS SIZE 1"},
+                                                               {2, "WINDOWS SIZE 2"}};
+    EXPECT_EQ(steps, expected);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(d().mWindow, &w, &h);
+    EXPECT_EQ(w, 2 * SCREEN_WIDTH);
+    EXPECT_EQ(h, 2 * SCREEN_HEIGHT);
 }
 
 // A window that is no whole multiple of the screen, as a fullscreen display may be: the picture

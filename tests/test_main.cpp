@@ -133,12 +133,25 @@ TEST(GameExecutable, BareCommandNameOnThePathFindsTheGameFolder) {
     EXPECT_NE(run.output.find("\n** All files OK.\n"), std::string::npos) << run.output;
 }
 
+TEST(GameExecutable, SymlinkedLauncherWithAPathFindsTheGameFolder) {
+    // As a package installs it: /usr/games/brewquake leading to the executable in the game folder.
+    GameCopy game(false);
+    const std::string launcher = game.folder.root + "/games/brewquake";
+    fs::create_directories(game.folder.root + "/games");
+    fs::create_symlink("../bin/brewquake", launcher);
+    const ProgramRun run = runProgram({launcher}, "/", {"SDL_VIDEODRIVER=none-such"});
+    EXPECT_EQ(run.exitCode, 255);
+    EXPECT_NE(run.output.find("\n** All files OK.\n"), std::string::npos) << run.output;
+}
+
 TEST(GameExecutable, DataFilesThatCannotBeCreatedEndStartUpWithANormalShutDown) {
     GameCopy game(false);
     // A plain file where data/ should be: nothing can be created below it, as root too.
     fs::remove_all(game.folder.data);
     { std::ofstream(game.folder.data) << "x"; }
-    const ProgramRun run = runProgram({game.folder.executable()}, "/", {"SDL_VIDEODRIVER=dummy"});
+    // Nor in the player's folder, which would take the saves otherwise.
+    const ProgramRun run = runProgram({game.folder.executable()}, "/",
+                                      {"SDL_VIDEODRIVER=dummy", "XDG_DATA_HOME=" + game.folder.data + "/share"});
     EXPECT_EQ(run.exitCode, 0);
     const char* lines[] = {"Error: Unable to create file score.bin\n", "Error: Unable to create file config.bin\n",
                            "Failed to load media!\n", "Error: Unable to save score.bin file! ",

@@ -144,6 +144,7 @@ std::vector<std::pair<std::string, Region>> pictures() {
         {"bullet", {0, 0, 10, 10}},         {"bullet", {10, 0, 10, 10}},       {"bullet", {20, 0, 10, 10}},
         {"game_bg", {0, 0, 256, 192}},      {"game_bg", {256, 0, 256, 52}},    {"game_bg", {256, 52, 256, 32}},
         {"game_bg", {0, 192, 256, 192}},    {"game_bg", {256, 192, 256, 192}}, {"game_text", {0, 0, 109, 20}},
+        {"game_bg", {256, 100, 256, 32}},  // the demo's score board
         {"game_text", {0, 20, 26, 9}},      {"game_text", {26, 20, 28, 9}},    {"game_text", {54, 20, 28, 9}},
         {"items", {80, 16, 16, 16}},        {"logo", {0, 0, 256, 192}},        {"menu", {0, 0, 16, 16}},
         {"title", {0, 0, 167, 46}},         {"title", {0, 46, 137, 46}},       {"title", {192, 0, 64, 64}},
@@ -267,13 +268,14 @@ TEST_F(MediaGfx, TheExtraHitCupIsABrownCup) {
 
 TEST_F(MediaGfx, PlayBackgroundLayersShowThroughEachOther) {
     const Sheet& bg = sheet("game_bg");
-    // The backdrops are the bottom layer: fully painted.
+    // The backdrops are the bottom layer, copied without blending: fully painted.
     EXPECT_EQ(bg.visible({0, 192, 256, 192}), 256 * 192);
     EXPECT_EQ(bg.visible({256, 192, 256, 192}), 256 * 192);
     EXPECT_FALSE(bg.same({0, 192, 256, 192}, {256, 192, 256, 192})) << "morning and dusk backdrops are equal";
     // The front's window lets the sky through; its score board (rows 160-191) is solid.
     EXPECT_TRUE(bg.isKey(128, 40));
     EXPECT_EQ(bg.visible({0, 160, 256, 32}), 256 * 32);
+    EXPECT_EQ(bg.visible({256, 100, 256, 32}), 256 * 32) << "the demo's score board is not solid";
     // The bands are mostly sky: they must leave the backdrop visible somewhere.
     EXPECT_LT(bg.visible({256, 0, 256, 52}), 256 * 52);
     EXPECT_LT(bg.visible({256, 52, 256, 32}), 256 * 32);

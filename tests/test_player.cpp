@@ -137,6 +137,20 @@ INSTANTIATE_TEST_SUITE_P(Hits, PlayerMultiplierUp,
                                            MultiplierCase{41, 0x1.46665cp+2f},    // 5.0999975, the last step
                                            MultiplierCase{100, 0x1.46665cp+2f}));
 
+TEST(Player, MissesAtTheLowestMultiplierLeaveItThere) {
+    struct Case {
+        int hits;
+        int misses;
+    } cases[] = {{0, 1}, {0, 5}, {1, 2}, {3, 9}};
+    for (const Case& c : cases) {
+        Player player;
+        player.init(START_X, START_Y, nullptr, nullptr, nullptr);
+        for (int i = 0; i < c.hits; ++i) player.incScoreMultiplier();
+        for (int i = 0; i < c.misses; ++i) player.decScoreMultiplier();
+        EXPECT_FLOAT_EQ(player.getScoreMultiplier(), 1.0f) << c.hits << " hits, then " << c.misses << " misses";
+    }
+}
+
 TEST(Player, MultiplierFallsFromItsTopToJustBelowOne) {
     Player player;
     player.init(START_X, START_Y, nullptr, nullptr, nullptr);

@@ -57,6 +57,7 @@ MUSIC_RMS = 1000
 CMAKE = "cmake"  # the one that made the build, when given with --cmake
 KEY_HOLD = 0.1   # long enough for several 15 ms ticks to see the key down
 KEY_GAP = 0.15
+INTRO_FIRST_LINE_SECONDS = 6.5
 
 
 class Failure(Exception):
@@ -192,9 +193,10 @@ class Game:
         if self.proc.poll() is not None:
             raise Failure("the game ended early with exit code %d" % self.proc.returncode)
 
-    def screen(self):
+    def screen(self, scaled_down=True):
         """The logical screen: the window's picture scaled back down by its whole scale factor
-        (letterboxed in the middle of the window when the window has another shape)."""
+        (letterboxed in the middle of the window when the window has another shape); with
+        scaled_down False, the window's picture of it as it is, at that whole scale."""
         self.alive()
         x, y, w, h = self.geometry()
         path = os.path.join(self.artifacts, "last-screen.ppm")
@@ -204,7 +206,8 @@ class Game:
         if scale < 1:
             raise Failure("window %dx%d is smaller than the logical screen" % (w, h))
         ox, oy = x + (w - SCREEN_W * scale) // 2, y + (h - SCREEN_H * scale) // 2
-        return root.crop(ox, oy, SCREEN_W * scale, SCREEN_H * scale).sample(scale)
+        shown = root.crop(ox, oy, SCREEN_W * scale, SCREEN_H * scale)
+        return shown.sample(scale) if scaled_down else shown
 
     def audio_mark(self):
         try:
@@ -246,6 +249,25 @@ class Game:
 
 def save(picture, artifacts, name):
     pixels.write_png(os.path.join(artifacts, name + ".png"), picture)
+
+
+DOCS_SCALE = 3  # the store-page pictures: the window at its starting size, 768 x 576
+
+
+def save_docs(game, docs, name):
+    """Writes the window's picture at three times the logical screen into docs, after checking
+    that it is crisp: every pixel of the game is a whole 3 x 3 block of one colour."""
+    picture = game.screen(scaled_down=False)
+    if (picture.width, picture.height) != (SCREEN_W * DOCS_SCALE, SCREEN_H * DOCS_SCALE):
+        raise Failure("the window shows the game at %dx%d, not at three times its size" % (picture.width, picture.height))
+    small = picture.sample(DOCS_SCALE)
+    for y in range(0, picture.height, 7):
+        for x in range(0, picture.width, 5):
+            if picture.at(x, y) != small.at(x // DOCS_SCALE, y // DOCS_SCALE):
+                raise Failure("%s is not a crisp whole-number scale of the game at %d,%d" % (name, x, y))
+    os.makedirs(docs, exist_ok=True)
+    save(picture, docs, name)
+    log("ok    store-page picture %s written to %s", name, docs)
 
 
 def wait_for(game, name, check, timeout, every=0.2):
@@ -531,7 +553,9 @@ def play_run(build, work, artifacts, docs):
         wait_for(game, "title", lambda p: media.title_check(p, menu=False), 10)
         mark = game.audio_mark()
         game.key("space")
-        title = wait_for(game, "title-menu", lambda p: media.title_check(p, menu=True), 3)
+        wait_for(game, "title-menu", lambda p: media.title_check(p, menu=True), 3)
+        if docs:
+            save_docs(game, docs, "title")
         time.sleep(1.5)
         rms = game.audio_rms(mark, game.audio_mark())
         if rms < MUSIC_RMS:
@@ -564,16 +588,15 @@ def play_run(build, work, artifacts, docs):
             game.hold(key)
             time.sleep(0.3)
             during = game.screen()
+            if docs and side == "up":
+                save_docs(game, docs, "play")
             game.release(key)
             span = {"up": (centre - 12, centre + 12), "left": (0, centre), "right": (centre, SCREEN_W)}[side]
             shots = new_bullet_pixels(before, during, box[1] - 4, span)
             if shots < 4:
                 save(during, artifacts, "shoot-%s-FAILED" % side)
                 raise Failure("no shot flies %s after %s was held (%d new bullet pixels)" % (side, key, shots))
-            if side == "up":
-                play = during
             log("ok    shot %s with %s (%d bullet pixels)", side, key, shots)
-        save(play, artifacts, "play")
         rms = game.audio_rms(mark, game.audio_mark())
         if rms < MUSIC_RMS:
             raise Failure("the play music is not heard (RMS %.0f)" % rms)
@@ -631,18 +654,13 @@ def play_run(build, work, artifacts, docs):
         log("ok    start-up, file report and shut-down lines")
         check_saved(folder, 4)
         log("ok    score.bin 12, demo.bin 12000, config.bin 5 bytes with window size 4")
-        if docs:
-            os.makedirs(docs, exist_ok=True)
-            save(title, docs, "title")
-            save(play, docs, "play")
-            log("ok    README pictures written to %s", docs)
     finally:
         if game:
             game.stop()
         x.stop()
 
 
-def idle_run(build, work, artifacts):
+def idle_run(build, work, artifacts, docs):
     folder = install_and_move(build, work, keep_demo=True)
     shipped = os.path.exists(os.path.join(folder, "data", "demo.bin"))
     media = Media(folder)
@@ -659,6 +677,10 @@ def idle_run(build, work, artifacts):
         if rms < MUSIC_RMS:
             raise Failure("the intro music is not heard (RMS %.0f)" % rms)
         log("ok    intro music (RMS %.0f)", rms)
+        if docs:
+            # The first line of the story has been typed under its picture by then.
+            time.sleep(INTRO_FIRST_LINE_SECONDS)
+            save_docs(game, docs, "intro")
         # The story takes about 4000 ticks, well over a minute (more on a loaded machine, where
         # frames come slower), then the title shows without its menu.
         wait_for(game, "idle-title", lambda p: media.title_check(p, menu=False), 170, every=1)
@@ -686,7 +708,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", required=True, help="the CMake build folder to install from")
     parser.add_argument("--artifacts", help="where screenshots and the game's output are kept")
-    parser.add_argument("--docs", help="play only: also write the README pictures title.png and play.png here")
+    parser.add_argument("--docs", help="also write the README's pictures here at three times the screen: title.png and"
+                        " play.png (play run), intro.png (idle run)")
     parser.add_argument("--keep", action="store_true", help="keep the temporary folder")
     parser.add_argument("--cmake", default="cmake", help="the cmake that installs the build")
     parser.add_argument("run", choices=("play", "idle"))
@@ -707,7 +730,7 @@ def main():
         if args.run == "play":
             play_run(os.path.abspath(args.build), work, artifacts, args.docs and os.path.abspath(args.docs))
         else:
-            idle_run(os.path.abspath(args.build), work, artifacts)
+            idle_run(os.path.abspath(args.build), work, artifacts, args.docs and os.path.abspath(args.docs))
     except (Failure, subprocess.CalledProcessError) as e:
         detail = e.stderr if isinstance(e, subprocess.CalledProcessError) else ""
         log("FAIL  %s %s", e, detail or "")

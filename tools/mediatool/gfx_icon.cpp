@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The desktop icons: a big coffee bubble with two small ones on the title colour, in a rounded
-// square. media/icon.png (64 px) is the game folder's icon; media/icons/brewquake-N.png are the
+// The desktop icons: a coffee mug on an office desk bubbling over, a big coffee bubble rising out
+// of it, against the office's teal wall with a window, in a rounded square. media/icon.png (64 px) is the game folder's icon; media/icons/brewquake-N.png are the
 // sizes a desktop theme wants. Every size is drawn from the same geometry at its own resolution,
 // never resampled, so each stays crisp. Unlike the game's sheets they have real transparency (the
 // corners), since a desktop knows nothing of the magenta colour key.
@@ -60,9 +60,10 @@ void drawIconBubble(Canvas& c, const Palette& pal, double cx, double cy, double 
 
 Canvas drawIcon(const Palette& pal, int size) {
     const double k = size / ICON_GRID;
+    const int dot = scaled(1.0, k);  // one grid pixel: outlines, highlights
     Canvas icon(size, size);
     const int corner = scaled(10, k);  // radius of the rounded corners
-    const int edge = scaled(2, k);     // width of the lighter tile edge
+    const int edge = scaled(2, k);     // width of the darker edge of the square
     auto inSquare = [size, corner](int x, int y, int inset) {
         int lo = inset, hi = size - 1 - inset, r = corner - inset;
         int cx = x < lo + r ? lo + r : x > hi - r ? hi - r : x;
@@ -71,22 +72,51 @@ Canvas drawIcon(const Palette& pal, int size) {
         double dx = x - cx, dy = y - cy;
         return dx * dx + dy * dy <= (r + 0.5) * (r + 0.5);
     };
+    // A rectangle of the 64 px grid at the drawn size.
+    auto box = [&](Canvas& c, double x, double y, double w, double h, const char* ink) {
+        int x0 = (int)std::lround(x * k), y0 = (int)std::lround(y * k);
+        int x1 = std::max(x0 + 1, (int)std::lround((x + w) * k)), y1 = std::max(y0 + 1, (int)std::lround((y + h) * k));
+        c.fill(x0, y0, x1 - x0, y1 - y0, pal(ink));
+    };
+
+    // The office: the teal wall, a window with the morning sky, the desk top.
+    Canvas room(size, size);
+    box(room, 0, 0, 64, 64, "teal");
+    box(room, 7, 8, 24, 18, "grey_light");
+    box(room, 7 + 2, 8 + 2, 20, 14, "sky");
+    box(room, 7 + 2, 8 + 10, 20, 6, "sky_pale");
+    box(room, 18, 10, 2, 14, "grey_light");
+    box(room, 0, 50, 64, 14, "caramel");
+    box(room, 0, 50, 64, 2, "latte");
+    box(room, 0, 56, 64, 8, "coffee");
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
-            if (inSquare(x, y, edge))
-                icon.set(x, y, pal("night"));
-            else if (inSquare(x, y, 0))
-                icon.set(x, y, pal("tile_light"));
+            if (inSquare(x, y, edge)) icon.set(x, y, room.get(x, y));
+            else if (inSquare(x, y, 0)) icon.set(x, y, pal("teal_dark"));
         }
-    // The floor the bubbles bounce on.
-    const int floorX = scaled(6, k), floorY = scaled(52, k), floorW = scaled(52, k);
-    const int floorH = scaled(2, k);
-    icon.fill(floorX, floorY, floorW, floorH, pal("caramel"));
-    icon.fill(floorX, floorY + floorH, floorW, scaled(1, k), pal("roast"));
 
-    drawIconBubble(icon, pal, 28.0, 30.0, 19.0, k);
-    drawIconBubble(icon, pal, 50.5, 16.5, 6.0, k);
-    drawIconBubble(icon, pal, 51.5, 41.5, 3.5, k);
+    // The mug: white, lit from the left, full of coffee, its handle to the right.
+    Canvas mug(size, size);
+    const double mugX = 14, mugTop = 27, mugW = 26, mugH = 24;
+    box(mug, mugX, mugTop, mugW, mugH, "foam");
+    box(mug, mugX + mugW - 7, mugTop, 7, mugH, "grey_light");
+    box(mug, mugX, mugTop + mugH - 3, mugW, 3, "grey_light");
+    const double hx = (mugX + mugW + 5) * k, hy = (mugTop + 11) * k;  // the handle, a ring
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            double d = std::hypot(x + 0.5 - hx, y + 0.5 - hy) / k;
+            if (d <= 7.5 && d > 3.5 && x + 0.5 > (mugX + mugW - 1) * k) mug.set(x, y, pal(d > 5.5 ? "grey_light" : "foam"));
+        }
+    box(mug, mugX + 2, mugTop, mugW - 4, 4, "coffee");  // the coffee, welling over the rim
+    box(mug, mugX + 4, mugTop, mugW - 12, 2, "caramel");
+    box(mug, mugX + 4, mugTop + 4, 3, 6, "coffee");  // a drip down the side
+    for (int i = 0; i < dot; ++i) mug.outline(pal("outline"));
+    icon.blit(mug, 0, 0);
+
+    // The bubbles it boils over with, as the game's: the big one rising from the mug.
+    drawIconBubble(icon, pal, 35.0, 15.0, 11.0, k);
+    if (size >= 32) drawIconBubble(icon, pal, 52.0, 23.0, 4.5, k);
+    if (size >= 48) drawIconBubble(icon, pal, 14.0, 38.0, 2.5, k);
     return icon;
 }
 

@@ -28,6 +28,13 @@ const int BACKDROP_Y = 192;
 // The office window, in screen rows and columns.
 const int GLASS_X = 20, GLASS_Y = 6, GLASS_W = 216, GLASS_H = 112;
 const int FLOOR_Y = 154, BOARD_Y = 160;
+struct Panel {  // a panel of a score board, in screen pixels
+    int x, y, w, h;
+};
+// The demo's own score board, one wide panel for its two lines of credits; the game draws this
+// region (DEMO_PLATE_SHEET_X/Y) over the score board while the demo plays.
+const int DEMO_PLATE_X = 256, DEMO_PLATE_Y = 100;
+const Panel DEMO_PANEL = {34, 164, 204, 26};
 
 // A vertical sky from `inks` top to bottom, each pair of neighbours blended through a
 // checkerboard band so that only palette colours are used.
@@ -242,6 +249,25 @@ Canvas machine(const Palette& pal) {
     return c;
 }
 
+// The score board under the field: a dark plate with bolts and its panels, drawn with its top at
+// (x0, y0) of the sheet.
+void scoreBoard(Canvas& c, int x0, int y0, const std::vector<Panel>& panels, const Palette& pal) {
+    Ink ink = pal("outline");
+    c.fill(x0, y0, 256, 32, pal("espresso"));
+    c.fill(x0, y0, 256, 1, ink);
+    c.fill(x0, y0 + 1, 256, 1, pal("roast"));
+    c.fill(x0, y0 + 31, 256, 1, ink);
+    for (const Panel& b : panels) {
+        c.fill(x0 + b.x, y0 + b.y - BOARD_Y, b.w, b.h, ink);
+        c.frame(x0 + b.x, y0 + b.y - BOARD_Y, b.w, b.h, pal("coffee"));
+    }
+    // bolts in the corners of the board
+    for (int x : {4, 250}) {
+        c.fill(x0 + x, y0 + 6, 2, 2, pal("caramel"));
+        c.fill(x0 + x, y0 + 24, 2, 2, pal("caramel"));
+    }
+}
+
 void front(Canvas& c, const Palette& pal) {
     Ink wall = pal("teal"), wallDark = pal("teal_dark"), ink = pal("outline");
     c.fill(0, 0, 256, FLOOR_Y, wall);
@@ -270,21 +296,7 @@ void front(Canvas& c, const Palette& pal) {
     c.blit(machine(pal), 213, 111);
     // the floor, under the blinking edge
     c.fill(0, FLOOR_Y, 256, BOARD_Y - FLOOR_Y, pal("caramel"));
-    // the score board
-    c.fill(0, BOARD_Y, 256, 32, pal("espresso"));
-    c.fill(0, BOARD_Y, 256, 1, ink);
-    c.fill(0, BOARD_Y + 1, 256, 1, pal("roast"));
-    c.fill(0, 191, 256, 1, ink);
-    const int boxes[][2] = {{34, 60}, {104, 48}, {154, 84}};
-    for (auto& b : boxes) {
-        c.fill(b[0], 166, b[1], 22, pal("outline"));
-        c.frame(b[0], 166, b[1], 22, pal("coffee"));
-    }
-    // bolts in the corners of the board
-    for (int x : {4, 250}) {
-        c.fill(x, 166, 2, 2, pal("caramel"));
-        c.fill(x, 184, 2, 2, pal("caramel"));
-    }
+    scoreBoard(c, 0, BOARD_Y, {{34, 166, 60, 22}, {104, 166, 48, 22}, {154, 166, 84, 22}}, pal);
 }
 
 // The points pop-ups: yellow numbers with a dark edge, centred in their w x 9 region.
@@ -311,6 +323,7 @@ bool buildPlayScreen(GfxContext& ctx) {
     Canvas bg(512, 384);
     front(bg, pal);
     bands(bg, pal);
+    scoreBoard(bg, DEMO_PLATE_X, DEMO_PLATE_Y, {DEMO_PANEL}, pal);
     // Play starts on the morning (left) and cross-fades to dusk (right) as the score grows.
     bg.blit(backdrop(false, pal), 0, BACKDROP_Y);
     bg.blit(backdrop(true, pal), 256, BACKDROP_Y);
