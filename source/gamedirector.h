@@ -61,6 +61,8 @@ public:
     // One pass of runGame's loop: at most one logic tick, then one drawn frame.
     void runGameFrame();
     bool initSDL();
+    // Gives the window the game's icon, when the game folder has it.
+    void setWindowIcon();
     void changeFullScreenMode();
     // Applies mFullScreenMode then mWindowSize to the window, and shows or hides the cursor.
     void applyDisplaySettings();
