@@ -83,11 +83,12 @@ test-tsan: deps-test
 bench:
 	bash scripts/install-deps.sh play bench
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBREWQUAKE_BENCH=ON -DBREWQUAKE_TESTS=OFF
-	cmake --build $(BENCH_BUILD) -j $(JOBS) --target brewquake_bench brewquake brewquake_first_present
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target brewquake_bench brewquake brewquake_first_present brewquake_budgets
 	$(BENCH_BUILD)/bench/brewquake_bench --benchmark_repetitions=$(BENCH_REPETITIONS) --benchmark_report_aggregates_only=true
 	bash bench/profile_frame.sh $(BENCH_BUILD)
 	bash bench/peak_memory.sh $(BENCH_BUILD)
 	python3 bench/screen_costs.py --shim $(BENCH_BUILD)/bench/libbrewquake_first_present.so --dummy $(BENCH_BUILD)/game
+	bash bench/budgets.sh $(BENCH_BUILD)
 
 # The attract demo: the autopilot plays 2000 ticks with the rules as built, checks them by replay and
 # writes data/demo.bin. Put the numbers it prints into tests/test_demo.cpp, then commit both, with the

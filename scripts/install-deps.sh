@@ -15,7 +15,7 @@ packages_of() {
     play) echo build-essential cmake pkg-config git libsdl2-dev libstb-dev libvorbis-dev ;;
     test) echo libgtest-dev clang libclang-rt-14-dev \
                xvfb xdotool x11-utils imagemagick sox python3 desktop-file-utils appstream ;;
-    bench) echo libbenchmark-dev valgrind time python3 ;;
+    bench) echo libbenchmark-dev valgrind time python3 xvfb ;;
     package) echo debhelper devscripts lintian fakeroot desktop-file-utils appstream xvfb x11-utils python3 ;;
     *) echo "install-deps.sh: unknown group '$1' (play, test, bench, package)" >&2; return 1 ;;
   esac

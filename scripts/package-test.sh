@@ -52,8 +52,10 @@ deb="$work/brewquake_${version}_$(dpkg --print-architecture).deb"
 echo "built $(basename "$deb") in $(( $(date +%s) - start )) s"
 
 step "lintian"
-lintian --fail-on error --info "$deb" 2>&1 | grep -v 'running with root privileges' | tee "$work/lintian.log" || true
-lintian --fail-on error "$deb" >/dev/null 2>&1 || fail "lintian reports an error"
+lintian_status=0
+lintian --fail-on error --info "$deb" >"$work/lintian.log" 2>&1 || lintian_status=$?
+grep -v 'running with root privileges' "$work/lintian.log" || true
+[ $lintian_status -eq 0 ] || fail "lintian reports an error"
 
 step "what the package holds"
 contents="$work/contents"

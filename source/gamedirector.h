@@ -182,6 +182,8 @@ public:
     void renderBalloons();
     void resetBalloons();
     void popBalloon(Uint8 index);
+    // popBalloon without the new menace level, for a caller that pops several and sums once.
+    void splitBalloon(Uint8 index);
     void popAllBallons();
     void stopAllBalloons(Uint16 time);
     void startAllBalloons();
