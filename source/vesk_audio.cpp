@@ -45,6 +45,22 @@ static void freeChannel(int channel) {
     channels[channel].state = VA_CHANNEL_FREE;
 }
 
+// Sets up the conversion from the given format to the device settings; false when there is none.
+static bool buildConversion(SDL_AudioCVT* cvt, SDL_AudioFormat format, int fileChannels, int fileRate) {
+    return SDL_BuildAudioCVT(cvt, format, fileChannels, fileRate, VA_format, VA_channels, VA_freq) >= 0;
+}
+
+// Converts the len bytes of samples at the start of buf, which holds len * cvt->len_mult bytes, in
+// place. Returns the length of the result in bytes, cut to whole device frames, or -1 when the
+// samples cannot be converted.
+static Sint64 convertInPlace(SDL_AudioCVT* cvt, Uint8* buf, int len) {
+    cvt->buf = buf;
+    cvt->len = len;
+    if (SDL_ConvertAudio(cvt) < 0) return -1;
+    const int frameBytes = SDL_AUDIO_BITSIZE(VA_format) / 8 * VA_channels;
+    return cvt->len_cvt - cvt->len_cvt % frameBytes;
+}
+
 // Converts len bytes of samples in the given format to the device settings. Returns a buffer the
 // caller frees with SDL_free and sets *outLength to its length in bytes, cut to whole device
 // frames. Returns null and 0 when the samples cannot be converted.
@@ -52,21 +68,19 @@ static Uint8* convertToDevice(const Uint8* data, Sint64 len, SDL_AudioFormat for
                               int fileRate, Uint32* outLength) {
     *outLength = 0;
     SDL_AudioCVT cvt;
-    if (len <= 0 || SDL_BuildAudioCVT(&cvt, format, fileChannels, fileRate, VA_format, VA_channels, VA_freq) < 0)
-        return nullptr;
+    if (len <= 0 || !buildConversion(&cvt, format, fileChannels, fileRate)) return nullptr;
     if (len > INT_MAX / cvt.len_mult) return nullptr;  // SDL counts bytes in an int
 
-    cvt.len = static_cast<int>(len);
-    cvt.buf = static_cast<Uint8*>(SDL_malloc(static_cast<size_t>(cvt.len) * cvt.len_mult));
-    if (cvt.buf == nullptr) return nullptr;
-    SDL_memcpy(cvt.buf, data, cvt.len);
-    if (SDL_ConvertAudio(&cvt) < 0) {
-        SDL_free(cvt.buf);
+    Uint8* buf = static_cast<Uint8*>(SDL_malloc(static_cast<size_t>(len) * cvt.len_mult));
+    if (buf == nullptr) return nullptr;
+    SDL_memcpy(buf, data, static_cast<size_t>(len));
+    const Sint64 converted = convertInPlace(&cvt, buf, static_cast<int>(len));
+    if (converted < 0) {
+        SDL_free(buf);
         return nullptr;
     }
-    const int frameBytes = SDL_AUDIO_BITSIZE(VA_format) / 8 * VA_channels;
-    *outLength = static_cast<Uint32>(cvt.len_cvt - cvt.len_cvt % frameBytes);
-    return cvt.buf;
+    *outLength = static_cast<Uint32>(converted);
+    return buf;
 }
 
 // Opens the default playback device with the settings and starts it; 0 when it cannot be opened.
@@ -177,76 +191,75 @@ static bool vorbisCommentsFit(const char* filename) {
     return true;
 }
 
-// Decodes a whole Ogg Vorbis file into interleaved 16-bit samples (malloc'd, *decoded) and returns
-// the number of frames, or 0 with *decoded null for a file that is refused. The header is checked
-// before anything is decoded: the mixer only converts mono and stereo, and a modded or damaged file
-// that claims hours of sound would otherwise take all memory. The decode stops at the length the
-// file gave, whatever its pages hold.
-static int decodeMusicFile(const char* filename, int* fileChannels, int* fileRate, short** decoded) {
-    *decoded = nullptr;
-    if (!vorbisCommentsFit(filename)) return 0;
+// Decodes a whole Ogg Vorbis file and converts it to the device settings. Returns the samples
+// (SDL_malloc'd) and sets *outLength to their length in bytes, cut to whole device frames; null and 0
+// for a file that is refused. The header is checked before anything is decoded: the mixer only
+// converts mono and stereo, and a modded or damaged file that claims hours of sound would otherwise
+// take all memory. The decode stops at the length the file gave, whatever its pages hold.
+//
+// The track is decoded straight into the buffer it is converted in and kept in, sized from the
+// length the header gave: a long track is held once while it loads, not twice.
+static Uint8* loadMusicFile(const char* filename, Uint32* outLength) {
+    *outLength = 0;
+    if (!vorbisCommentsFit(filename)) return nullptr;
     int error = 0;
     stb_vorbis* vorbis = stb_vorbis_open_filename(filename, &error, nullptr);
-    if (vorbis == nullptr) return 0;
+    if (vorbis == nullptr) return nullptr;
 
     const stb_vorbis_info info = stb_vorbis_get_info(vorbis);
     const int channels = info.channels;
     const Sint64 rate = info.sample_rate;
     const Sint64 length = stb_vorbis_stream_length_in_samples(vorbis);  // frames; 0 when unknown
+    SDL_AudioCVT cvt;
     if (channels < 1 || channels > 2 || rate < VA_MUSIC_MIN_RATE || rate > VA_MUSIC_MAX_RATE || length <= 0 ||
-        length > rate * VA_MUSIC_MAX_SECONDS || !stb_vorbis_seek_start(vorbis)) {
+        length > rate * VA_MUSIC_MAX_SECONDS || !stb_vorbis_seek_start(vorbis) ||
+        !buildConversion(&cvt, AUDIO_S16LSB, channels, static_cast<int>(rate))) {
         stb_vorbis_close(vorbis);
-        return 0;
+        return nullptr;
     }
 
-    // The buffer grows as the decoder goes, always by more than one Vorbis frame, since a frame
-    // that does not fit is cut short.
-    const int margin = channels * VORBIS_MAX_FRAME_SAMPLES;
-    int capacity = margin;
-    int used = 0;  // 16-bit values
-    int frames = 0;
-    short* data = static_cast<short*>(malloc(sizeof(short) * capacity));
+    // Room for one more Vorbis frame than the length: the decoder is always given room for a whole
+    // frame, since a frame that does not fit is cut short, and the last one may run past the length.
+    const Sint64 capacity = (length + VORBIS_MAX_FRAME_SAMPLES) * channels;  // 16-bit values
+    const Sint64 capacityBytes = capacity * Sint64(sizeof(short));
+    Uint8* buf = nullptr;
+    if (capacityBytes <= INT_MAX / cvt.len_mult)  // SDL counts bytes in an int
+        buf = static_cast<Uint8*>(SDL_malloc(static_cast<size_t>(capacityBytes) * cvt.len_mult));
+    short* data = reinterpret_cast<short*>(buf);
+    Sint64 used = 0;  // 16-bit values
+    Sint64 frames = 0;
     while (data != nullptr && frames < length) {
-        const int n = stb_vorbis_get_frame_short_interleaved(vorbis, channels, data + used, capacity - used);
+        const int n = stb_vorbis_get_frame_short_interleaved(vorbis, channels, data + used, int(capacity - used));
         if (n == 0) break;
         frames += n;
-        used += n * channels;
-        if (used + margin > capacity) {
-            capacity *= 2;
-            short* bigger = static_cast<short*>(realloc(data, sizeof(short) * capacity));
-            if (bigger == nullptr) free(data);
-            data = bigger;
-        }
+        used += Sint64(n) * channels;
     }
     stb_vorbis_close(vorbis);
-    if (data == nullptr || frames == 0) {
-        free(data);
-        return 0;
+    if (buf == nullptr || frames == 0) {
+        SDL_free(buf);
+        return nullptr;
     }
-    *fileChannels = channels;
-    *fileRate = static_cast<int>(rate);
-    *decoded = data;
-    return frames;
+
+    const Sint64 converted = convertInPlace(&cvt, buf, static_cast<int>(used * Sint64(sizeof(short))));
+    if (converted < 0) {
+        SDL_free(buf);
+        return nullptr;
+    }
+    // What the conversion did not use goes back: with a change of rate that can be most of it.
+    if (converted > 0) {
+        if (Uint8* fitted = static_cast<Uint8*>(SDL_realloc(buf, static_cast<size_t>(converted)))) buf = fitted;
+    }
+    *outLength = static_cast<Uint32>(converted);
+    return buf;
 }
 
 VA_Music_t* VA_LoadMusic(const char* filename) {
     VA_Music_t* music = new VA_Music_t{0, 0, 0, nullptr, VA_MUSIC_STOPPED};
-
-    int fileChannels = 0;
-    int fileRate = 0;
-    short* decoded = nullptr;
-    const int frames = decodeMusicFile(filename, &fileChannels, &fileRate, &decoded);
-    if (frames > 0 && decoded != nullptr) {
-        Uint32 length = 0;
-        const Sint64 decodedBytes = Sint64(frames) * fileChannels * Sint64(sizeof(Sint16));
-        music->output = reinterpret_cast<Sint16*>(convertToDevice(reinterpret_cast<const Uint8*>(decoded),
-                                                                  decodedBytes, AUDIO_S16LSB, fileChannels,
-                                                                  fileRate, &length));
-        // Counted at the device rate: a file at another rate converts to more or fewer frames than
-        // it decoded, and the callback must stop at the end of what was converted.
-        music->samples = static_cast<Sint32>(length / (sizeof(Sint16) * VA_channels));
-    }
-    free(decoded);  // the decoder allocates with malloc
+    Uint32 length = 0;
+    music->output = reinterpret_cast<Sint16*>(loadMusicFile(filename, &length));
+    // Counted at the device rate: a file at another rate converts to more or fewer frames than
+    // it decoded, and the callback must stop at the end of what was converted.
+    music->samples = static_cast<Sint32>(length / (sizeof(Sint16) * VA_channels));
     return music;
 }
 

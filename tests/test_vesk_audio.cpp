@@ -8,8 +8,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "support/audio_fixtures.h"
 #include "support/headless.h"
@@ -355,6 +360,46 @@ TEST_F(MixerFiles, MusicAtTheDeviceRateDecodesEveryFrame) {
     Sint16 peak = 0;
     for (int i = 0; i < m->samples * VA_DEVICE_CHANNELS; i++) peak = std::max<Sint16>(peak, m->output[i]);
     EXPECT_NEAR(peak, 12000, 1500);
+}
+
+// A field of /proc/self/status in kB, or -1.
+long statusKb(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string key = std::string(field) + ":";
+    while (std::getline(status, line))
+        if (line.compare(0, key.size(), key) == 0) return std::stol(line.substr(key.size()));
+    return -1;
+}
+
+// The play theme is the longest track and loads when play starts, on top of everything else:
+// held twice while it loads, it made the game's peak memory.
+TEST_F(MixerFiles, LongTrackIsHeldOnceWhileItLoads) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's shadow memory grows with every byte written";
+#else
+    const int seconds = 40;
+    const int frames = VA_DEVICE_FREQ * seconds;
+    ASSERT_TRUE(writeOgg(path("long.ogg"), VA_DEVICE_FREQ, 2, std::vector<Sint16>(size_t(frames) * 2, 0)));
+#if defined(__GLIBC__)
+    malloc_trim(0);  // what the encoder left in the heap is not there to be reused by the load
+#endif
+    {
+        std::ofstream reset("/proc/self/clear_refs");  // the peak starts again from here
+        reset << "5";
+        reset.flush();
+        if (!reset) GTEST_SKIP() << "the peak resident size cannot be reset here";
+    }
+    const long before = statusKb("VmRSS");
+    VA_Music_t* m = keep(VA_LoadMusic(path("long.ogg").c_str()));
+    const long peak = statusKb("VmHWM");
+    ASSERT_EQ(m->samples, frames);
+    ASSERT_GE(before, 0);
+    const long trackKb = long(m->samples) * VA_DEVICE_CHANNELS * long(sizeof(Sint16)) / 1024;
+    // The decoder's own state is a few hundred kB; a second copy would be another trackKb.
+    EXPECT_LT(peak - before, trackKb * 3 / 2) << "track " << trackKb << " kB";
+    EXPECT_GT(peak - before, trackKb * 9 / 10) << "the decoded samples are resident, so this measures";
+#endif
 }
 
 struct RateCase {
