@@ -140,7 +140,9 @@ void GameDirector::popAllBallons() {
         Balloon* balloon = mBalloon[i];
         if (balloon->isActive() && !balloon->isPopping() && !balloon->isBeingCreated()) list[count++] = i;
     }
-    for (Uint8 i = 0; i < count; i++) popBalloon(list[i]);
+    // Nothing in the pops reads the menace level: it is summed once, after the last.
+    for (Uint8 i = 0; i < count; i++) splitBalloon(list[i]);
+    if (count > 0) calculateMenaceLevel();
     playSound(SOUND_BALLON);
 }
 

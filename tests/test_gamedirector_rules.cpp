@@ -173,6 +173,7 @@ TEST_F(RulesTest, PopAllSparesPoppingBalloonsAndTheNewChildren) {
     EXPECT_EQ(game().mBalloon[3]->getKind(), BALLOON_3);
     EXPECT_EQ(game().mBalloon[4]->getKind(), BALLOON_3);
     EXPECT_FALSE(game().mBalloon[3]->isPopping());
+    EXPECT_EQ(game().getMenaceLevel(), 8 + 4 + 4);  // the newcomer and the two children
 }
 
 // ---- Hits and score -------------------------------------------------------------------------
