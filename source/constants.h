@@ -4,6 +4,7 @@
 #pragma once
 
 #include <SDL2/SDL.h>
+#include <sys/types.h>
 
 // ---- Screen and play field ------------------------------------------------------------------
 const Uint32 SCREEN_WIDTH = 256;
@@ -115,6 +116,12 @@ const Uint8 TOTAL_TEXTURE = 15;
 // ---- Saved data files -----------------------------------------------------------------------
 const Uint8 TOTAL_SCORE_DATA = 3;
 const Uint16 TOTAL_DEMO_DATA = 2000;
+// A save follows at most this many symbolic links to its file, as the kernel does.
+const int SAVE_MAX_LINK_HOPS = 40;
+// A save file made anew gets these permissions less the umask, as fopen gives; one that replaces
+// an old file takes that file's permission bits.
+const mode_t SAVE_FILE_MODE = 0666;
+const mode_t SAVE_FILE_MODE_BITS = 07777;
 // The player's own folder for saves, below SDL's per-user data folder, when the game folder's
 // data/ cannot take them; and the permissions of a data/ the game makes itself.
 const char* const USER_SAVE_FOLDER_NAME = "brewquake";

@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The resource catalogue, media loading per game state, the saved data files and the game reset.
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +19,7 @@
 #include "menu.h"
 #include "movingsprite.h"
 #include "player.h"
+#include "safefilewriter.h"
 #include "savefolder.h"
 #include "smartsprite.h"
 #include "sprite.h"
@@ -157,65 +156,6 @@ bool writeLE32(SDL_RWops* file, Uint32 value) {
 bool isKnownFullScreenMode(Uint32 mode) {
     return mode == 0 || mode == SDL_WINDOW_FULLSCREEN || mode == SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
-
-// A saved file is written beside itself and renamed over the old one once complete, so a crash
-// or power loss during the write leaves the previous file whole.
-//
-// The rename would also replace a file the player made read-only, which start-up could not read
-// (so the game holds only defaults for it): such a file is refused, as writing it in place would be.
-class SafeFileWriter {
-public:
-    explicit SafeFileWriter(const std::string& path) : mPath(path), mTemp(path + ".tmp") {
-        mFile = nullptr;
-        if (access(path.c_str(), F_OK) == 0 && access(path.c_str(), W_OK) != 0) {
-            SDL_SetError("%s", strerror(errno));
-            return;
-        }
-        mFile = SDL_RWFromFile(mTemp.c_str(), "w+b");
-    }
-    ~SafeFileWriter() {
-        if (mFile) {
-            SDL_RWclose(mFile);
-            remove(mTemp.c_str());
-        }
-    }
-    bool isOpen() const { return mFile != nullptr; }
-    SDL_RWops* file() { return mFile; }
-    // Closes and puts the new file in place; false (with the reason in SDL_GetError) if any write,
-    // the close or the rename failed, leaving the old file untouched.
-    bool commit(bool writesOk) {
-        const bool closed = SDL_RWclose(mFile) == 0;
-        mFile = nullptr;
-        if (!writesOk || !closed) {
-            remove(mTemp.c_str());
-            if (!writesOk) SDL_SetError("Unable to write %s", mTemp.c_str());
-            return false;
-        }
-        // On the card before the rename, so a power cut leaves the old file or the new one.
-        syncPath(mTemp);
-        if (rename(mTemp.c_str(), mPath.c_str()) != 0) {
-            SDL_SetError("%s", strerror(errno));
-            remove(mTemp.c_str());
-            return false;
-        }
-        const size_t cut = mPath.find_last_of('/');
-        syncPath(cut == std::string::npos ? std::string(".") : mPath.substr(0, cut));
-        return true;
-    }
-
-private:
-    static void syncPath(const std::string& path) {
-        const int fd = open(path.c_str(), O_RDONLY);
-        if (fd >= 0) {
-            fsync(fd);
-            close(fd);
-        }
-    }
-
-    std::string mPath;
-    std::string mTemp;
-    SDL_RWops* mFile;
-};
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -515,15 +516,40 @@ GameRun runGameWithout(const TempGameFolder& folder, const std::vector<std::stri
     return run;
 }
 
+const std::vector<std::string> NO_DISPLAY = {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"};
+
+// The video driver SDL picks by itself in an environment without the variables named.
+std::string driverChosenWithout(const std::vector<std::string>& unset) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return "";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(pipeFds[0]);
+        for (const std::string& name : unset) unsetenv(name.c_str());
+        const char* driver = SDL_VideoInit(nullptr) == 0 ? SDL_GetCurrentVideoDriver() : "";
+        if (write(pipeFds[1], driver, strlen(driver)) < 0) _exit(1);
+        _exit(0);
+    }
+    close(pipeFds[1]);
+    std::string driver;
+    char buf[64];
+    ssize_t n;
+    while ((n = read(pipeFds[0], buf, sizeof(buf))) > 0) driver.append(buf, size_t(n));
+    close(pipeFds[0]);
+    waitpid(pid, nullptr, 0);
+    return driver;
+}
+
 // Started where no display can be reached and no driver is asked for, SDL falls back to its
 // off-screen driver: the game says so and stops as any failed start-up does, before a window
 // opens and before any data file is touched.
 TEST(NoDisplay, StartUpSaysSoAndFails) {
     SKIP_WITHOUT_MEDIA();
+    const std::string driver = driverChosenWithout(NO_DISPLAY);
+    if (driver != "offscreen" && driver != "dummy")
+        GTEST_SKIP() << "SDL finds a display here without X11 or Wayland: " << driver;
     TempGameFolder folder;
-    const GameRun run = runGameWithout(folder, {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}, 20);
-    if (!run.exited && run.output.find("No display found!") == std::string::npos)
-        GTEST_SKIP() << "SDL found a display here without X11 or Wayland (a console?):\n" << run.output;
+    const GameRun run = runGameWithout(folder, NO_DISPLAY, 10);
     ASSERT_TRUE(run.exited) << run.output;
     EXPECT_EQ(run.status, 255) << run.output;
     EXPECT_NE(run.output.find("No display found!\nSDL Error: no screen to open a window on (video driver offscreen)\n"),

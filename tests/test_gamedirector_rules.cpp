@@ -213,6 +213,18 @@ TEST_F(RulesTest, HighScoreSoundsOnceAndAnEqualScoreDoesNotCount) {
 }
 
 TEST_F(RulesTest, ShotsRaiseTheHighScoreAsSoonAsTheScorePassesIt) {
+    // Three shots: the large balloon, then its two children.
+    struct Shot {
+        const char* what;
+        Uint32 score;
+        Uint32 hiScore;
+        Uint32 savedWord;  // the high-score word of the file image
+        int sounds;
+    } shots[] = {
+        {"440 does not pass 500", 440, 500, 0, 0},
+        {"the first child, 240 at 1.2, passes it: the record, its file words, its sound", 680, 680, 680, 1},
+        {"later points raise it silently", 940, 940, 940, 0},
+    };
     // The demo scores through the same shots, so it raises the high score like a real game.
     for (bool demo : {false, true}) {
         SCOPED_TRACE(demo ? "demo" : "live play");
@@ -220,40 +232,26 @@ TEST_F(RulesTest, ShotsRaiseTheHighScoreAsSoonAsTheScorePassesIt) {
         game().mPlayFieldDrawOnly = false;
         game().mDemo.enabled = demo;
         game().setHiScore(500);  // as start-up read it
-        for (Uint32& word : game().mScoreDataFile) word = 0;
+        const Uint32 spare = 77;  // the third word, carried through unchanged
+        game().mScoreDataFile[SCORE_DATA_HISCORE] = game().mScoreDataFile[SCORE_DATA_CHECK] = 0;
+        game().mScoreDataFile[2] = spare;
         SoundProbe sounds(game(), {SOUND_HISCORE});
         game().resetBalloons();
-        Balloon* large = placeBalloon(BALLOON_4, 100.0f, 40);
+        placeBalloon(BALLOON_4, 100.0f, 40);
 
-        // 440 does not pass 500: nothing changes.
-        shootAt(large);
-        tick();
-        ASSERT_EQ(game().mScore, 440u);
-        EXPECT_EQ(game().mHiScore, 500u);
-        EXPECT_EQ(game().mScoreDataFile[SCORE_DATA_HISCORE], 0u);
-        EXPECT_FALSE(game().mHiScoreAchieved);
-        EXPECT_EQ(sounds.takeStarts(SOUND_HISCORE), 0);
-
-        // The first child (240 at 1.2) passes it: the record, its file words, its sound, once.
-        shootAt(game().mBalloon[1]);
-        tick();
-        ASSERT_EQ(game().mScore, 680u);
-        EXPECT_EQ(game().mHiScore, 680u);
-        EXPECT_EQ(game().mScoreDataFile[SCORE_DATA_HISCORE], 680u);
-        EXPECT_EQ(game().mScoreDataFile[SCORE_DATA_CHECK], 680u % SCORE_CHECK_MODULUS);
-        EXPECT_TRUE(game().mHiScoreAchieved);
-        EXPECT_EQ(sounds.takeStarts(SOUND_HISCORE), 1);
-
-        // Later points raise it silently and carry the spare word through.
-        game().mScoreDataFile[2] = 77;  // the spare word
-        shootAt(game().mBalloon[2]);
-        tick();
-        ASSERT_EQ(game().mScore, 940u);
-        EXPECT_EQ(game().mHiScore, 940u);
-        EXPECT_EQ(game().mScoreDataFile[SCORE_DATA_HISCORE], 940u);
-        EXPECT_EQ(game().mScoreDataFile[SCORE_DATA_CHECK], 940u % SCORE_CHECK_MODULUS);
-        EXPECT_EQ(game().mScoreDataFile[2], 77u);
-        EXPECT_EQ(sounds.takeStarts(SOUND_HISCORE), 0);
+        for (int i = 0; i < 3; i++) {
+            const Shot& s = shots[i];
+            SCOPED_TRACE(s.what);
+            shootAt(game().mBalloon[i]);
+            tick();
+            ASSERT_EQ(game().mScore, s.score);
+            EXPECT_EQ(game().mHiScore, s.hiScore);
+            EXPECT_EQ(game().mScoreDataFile[SCORE_DATA_HISCORE], s.savedWord);
+            EXPECT_EQ(game().mScoreDataFile[SCORE_DATA_CHECK], s.savedWord % SCORE_CHECK_MODULUS);
+            EXPECT_EQ(game().mScoreDataFile[2], spare);
+            EXPECT_EQ(game().mHiScoreAchieved, s.savedWord != 0);
+            EXPECT_EQ(sounds.takeStarts(SOUND_HISCORE), s.sounds);
+        }
     }
 }
 

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
-// The real executable asked to close (SIGTERM) and then killed outright (SIGKILL) at a random
-// moment around its saves, again and again: score.bin must always still hold the saved high
-// score, as the old file or a whole new one, never a cut or empty one.
+// What a kill or a power cut leaves of the saves, with the real executable.
+//
+// Asked to close (SIGTERM) and then killed outright (SIGKILL) at a random moment around its saves,
+// again and again: score.bin must always still hold the saved high score, as the old file or a
+// whole new one, never a cut or empty one. And since no kill can show what a power cut loses, a
+// preload library logs how each save reaches the disk: the new file's data flushed before it
+// replaces the old one, the folder flushed after.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -17,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -113,8 +118,9 @@ private:
 };
 
 // The built executable on the folder's files (argv[0] names the folder's bin/), headless, its
-// output discarded.
-pid_t startGame(const TempGameFolder& folder) {
+// output discarded; `env` is set for it alone, `option` given on its command line.
+pid_t startGame(const TempGameFolder& folder, const std::vector<std::pair<std::string, std::string>>& env = {},
+                const char* option = nullptr) {
     const pid_t pid = fork();
     if (pid == 0) {
         const int devnull = open("/dev/null", O_RDWR);
@@ -124,9 +130,10 @@ pid_t startGame(const TempGameFolder& folder) {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_RENDER_DRIVER", "software", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
+        for (const auto& variable : env) setenv(variable.first.c_str(), variable.second.c_str(), 1);
         const std::string exe = builtGameDir() + "/bin/brewquake";
         const std::string arg0 = folder.executable();
-        execl(exe.c_str(), arg0.c_str(), static_cast<char*>(nullptr));
+        execl(exe.c_str(), arg0.c_str(), option, static_cast<char*>(nullptr));
         _exit(121);
     }
     return pid;
@@ -215,4 +222,93 @@ TEST(SaveKill, KillDuringTheSavesNeverLosesTheHighScore) {
            "exited); %d left a score.bin.tmp behind\n",
            saveStartUs, savesEndUs, exitUs, KILL_RUNS, outcomes[KILLED_BEFORE_SAVES], outcomes[KILLED_IN_SCORE_SAVE],
            outcomes[KILLED_AFTER_SCORE_SAVE], outcomes[EXITED], leftTemp);
+}
+
+// ---- Durability -----------------------------------------------------------------------------
+
+namespace {
+
+// One line of the preload library's log (tests/support/synclog.c).
+struct SyncEvent {
+    std::string kind;  // open, data, sync, syncall, rename
+    std::string path;
+    std::string other;  // the new name of a rename, r or w of an open
+};
+
+std::vector<SyncEvent> readSyncLog(const std::string& path) {
+    std::vector<SyncEvent> events;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        SyncEvent e;
+        std::istringstream fields(line);
+        std::getline(fields, e.kind, '\t');
+        std::getline(fields, e.path, '\t');
+        std::getline(fields, e.other, '\t');
+        events.push_back(e);
+    }
+    return events;
+}
+
+bool logMentions(const std::string& path, const std::string& text) {
+    std::ifstream in(path);
+    const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return all.find(text) != std::string::npos;
+}
+
+// What keeps the last save of the data file `name` from surviving a power cut; empty when
+// nothing does. Wherever the save goes, it must write a new file, flush that file's data to the
+// disk, rename it over the old one, and then flush the folder, which holds the new name.
+std::string durabilityFault(const std::vector<SyncEvent>& log, const std::string& name) {
+    int renamed = -1;
+    for (int i = 0; i < int(log.size()); i++) {
+        if (log[i].kind == "rename" && fs::path(log[i].other).filename() == name) renamed = i;
+    }
+    if (renamed < 0) return "no file is renamed onto " + name;
+    const std::string temp = log[renamed].path;
+    const std::string folder = fs::path(log[renamed].other).parent_path();
+
+    int written = -1;
+    for (int i = 0; i < renamed; i++) {
+        if (log[i].path == temp && (log[i].kind == "data" || log[i].kind == "open")) written = i;
+    }
+    if (written < 0) return temp + " is renamed onto " + name + " but never written";
+    bool dataSynced = false;
+    for (int i = written + 1; i < renamed; i++)
+        dataSynced = dataSynced || (log[i].kind == "sync" && log[i].path == temp) || log[i].kind == "syncall";
+    if (!dataSynced) return "the data of " + temp + " is not flushed to the disk between its last write and its rename";
+
+    for (int i = renamed + 1; i < int(log.size()); i++) {
+        if ((log[i].kind == "sync" && log[i].path == folder) || log[i].kind == "syncall") return "";
+    }
+    return "the folder " + folder + " is not flushed after " + name + " is renamed into it";
+}
+
+}  // namespace
+
+TEST(SaveDurability, EachSaveIsOnTheDiskBeforeItReplacesTheOldFileAndItsFolderAfter) {
+    if (!builtMediaComplete()) GTEST_SKIP() << "the game's media are not built yet (" << builtGameDir() << "/media)";
+    TempGameFolder folder;
+    const std::string log = folder.root + "/sync.log";
+    // A recording run, so that the demo is saved as well.
+    const pid_t pid = startGame(folder, {{"LD_PRELOAD", BREWQUAKE_SYNC_LOG_SHIM}, {"BREWQUAKE_SYNC_LOG", log}},
+                                "--record-demo");
+    bool started = false;
+    for (int waited = 0; waited < START_TIMEOUT_MS && !started; waited += 10) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        started = logMentions(log, "config.bin");
+    }
+    kill(pid, started ? SIGTERM : SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(started) << "start-up never read config.bin, or nothing was logged (" << log << ")";
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+
+    const std::vector<SyncEvent> events = readSyncLog(log);
+    std::string trace;
+    for (const SyncEvent& e : events) {
+        if (e.path.find(".bin") != std::string::npos || e.kind == "sync" || e.kind == "syncall")
+            trace += e.kind + " " + e.path + " " + e.other + "\n";
+    }
+    for (const char* name : {"score.bin", "config.bin", "demo.bin"})
+        EXPECT_EQ(durabilityFault(events, name), "") << "the saves' calls in order:\n" << trace;
 }

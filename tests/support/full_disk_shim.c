@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: MIT
+// A full disk for the save tests, preloaded into the game (LD_PRELOAD): write(), fsync() and
+// fdatasync() on a file below the folder BREWQUAKE_FULL_DISK names fail with ENOSPC, as on a disk
+// that has filled up. BREWQUAKE_FULL_DISK_CALLS lists the calls that fail ("write", "fsync" or
+// both, comma-separated); every other call, and every other file, goes to the C library.
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <errno.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+static int below_full_folder(int fd) {
+    const char* folder = getenv("BREWQUAKE_FULL_DISK");
+    if (folder == NULL || folder[0] == '\0') return 0;
+    char link[64];
+    char path[4096];
+    snprintf(link, sizeof(link), "/proc/self/fd/%d", fd);
+    const ssize_t n = readlink(link, path, sizeof(path) - 1);
+    if (n <= 0) return 0;
+    path[n] = '\0';
+    const size_t length = strlen(folder);
+    return strncmp(path, folder, length) == 0 && path[length] == '/';
+}
+
+static int fails(const char* call, int fd) {
+    const char* calls = getenv("BREWQUAKE_FULL_DISK_CALLS");
+    if (calls == NULL) return 0;
+    const size_t length = strlen(call);
+    for (const char* at = strstr(calls, call); at != NULL; at = strstr(at + 1, call)) {
+        const int starts = at == calls || at[-1] == ',';
+        const int ends = at[length] == '\0' || at[length] == ',';
+        if (starts && ends) return below_full_folder(fd);
+    }
+    return 0;
+}
+
+ssize_t write(int fd, const void* buffer, size_t count) {
+    static ssize_t (*real)(int, const void*, size_t) = NULL;
+    if (real == NULL) real = (ssize_t(*)(int, const void*, size_t))dlsym(RTLD_NEXT, "write");
+    if (fails("write", fd)) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return real(fd, buffer, count);
+}
+
+int fsync(int fd) {
+    static int (*real)(int) = NULL;
+    if (real == NULL) real = (int (*)(int))dlsym(RTLD_NEXT, "fsync");
+    if (fails("fsync", fd)) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return real(fd);
+}
+
+int fdatasync(int fd) {
+    static int (*real)(int) = NULL;
+    if (real == NULL) real = (int (*)(int))dlsym(RTLD_NEXT, "fdatasync");
+    if (fails("fsync", fd)) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return real(fd);
+}
+
+// Tells the test that the preload took: a platform that cannot preload gives no full disk.
+__attribute__((constructor)) static void announce(void) {
+    if (getenv("BREWQUAKE_FULL_DISK") != NULL) fprintf(stderr, "full-disk shim: in place\n");
+}
