@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: MIT
-# The two commands of the README: `make play` and `make test`. Each installs what is missing first.
+# The two commands of the README: `make play` and `make test`. Each installs what is missing first,
+# for its purpose only (scripts/install-deps.sh: play, test, bench, package).
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build play test clean
+.PHONY: deps deps-test build play test clean package-test
 .PHONY: test-tsan bench demo
 .PHONY: test-asan fuzz
 .PHONY: longrun
@@ -37,13 +38,20 @@ LSAN_BUILD ?= build-lsan
 LONGRUN_CYCLES ?= 3
 
 deps:
-	bash scripts/install-deps.sh
+	bash scripts/install-deps.sh play
 
-build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+deps-test:
+	bash scripts/install-deps.sh play test
+
+# Everything, the tests included.
+build: deps-test
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBREWQUAKE_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
-play: build
+# Only the game: a new build folder leaves the tests out, an existing one keeps its setting.
+play: deps
+	test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBREWQUAKE_TESTS=OFF
+	cmake --build $(BUILD) -j $(JOBS) --target brewquake
 	$(BUILD)/game/bin/brewquake
 
 # The sanitized builds and the fuzzers first, the main suite last, so that a run closes on
@@ -59,19 +67,21 @@ clean:
 	rm -rf $(TSAN_BUILD) $(BENCH_BUILD)
 	rm -rf $(ASAN_BUILD) $(FUZZ_BUILD) $(LSAN_BUILD)
 
-test-tsan: deps
+test-tsan: deps-test
 	CC=clang CXX=clang++ cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target brewquake_audio_tsan
 	SDL_AUDIODRIVER=dummy TSAN_OPTIONS="halt_on_error=1 exitcode=66" \
 		$(TSAN_BUILD)/tests/brewquake_audio_tsan --gtest_filter='AudioThread.*'
 
-bench: deps
+bench:
+	bash scripts/install-deps.sh play bench
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBREWQUAKE_BENCH=ON -DBREWQUAKE_TESTS=OFF
-	cmake --build $(BENCH_BUILD) -j $(JOBS) --target brewquake_bench brewquake brewquake_first_present
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target brewquake_bench brewquake brewquake_first_present brewquake_budgets
 	$(BENCH_BUILD)/bench/brewquake_bench --benchmark_repetitions=$(BENCH_REPETITIONS) --benchmark_report_aggregates_only=true
 	bash bench/profile_frame.sh $(BENCH_BUILD)
 	bash bench/peak_memory.sh $(BENCH_BUILD)
 	python3 bench/screen_costs.py --shim $(BENCH_BUILD)/bench/libbrewquake_first_present.so --dummy $(BENCH_BUILD)/game
+	bash bench/budgets.sh $(BENCH_BUILD)
 
 # The attract demo: the autopilot plays 2000 ticks with the rules as built, checks them by replay and
 # writes data/demo.bin. Put the numbers it prints into tests/test_demo.cpp, then commit both, with the
@@ -103,3 +113,10 @@ longrun: build
 	cmake --build $(LSAN_BUILD) -j $(JOBS) --target brewquake_longrun
 	ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=0:thread_local_quarantine_size_kb=0 \
 		$(LSAN_BUILD)/tools/longrun/brewquake_longrun "" $(LONGRUN_CYCLES)
+
+# The Debian package built from a clean copy of the sources, checked with lintian, installed on
+# this machine and played twice by an unprivileged user (scripts/package-test.sh; needs root).
+# About a minute on a busy 15-core machine; not part of `make test`.
+package-test:
+	bash scripts/install-deps.sh play package
+	JOBS=$(JOBS) bash scripts/package-test.sh

@@ -73,18 +73,6 @@ void BM_BulletBalloonCollisionAllPairs(benchmark::State& state) {
 }
 BENCHMARK(BM_BulletBalloonCollisionAllPairs)->Unit(benchmark::kMicrosecond)->Iterations(20000);
 
-// One pass of the playing loop's drawing: clear the back buffer, draw the field, copy it to the
-// window and present (the dummy driver's present is the renderer's flush, no display wait).
-__attribute__((noinline)) void drawPlayFrame(GameDirector& g) {
-    SDL_SetRenderTarget(g.mRenderer, g.mBackbuffer);
-    SDL_SetRenderDrawColor(g.mRenderer, 0, 0, 0, 255);
-    SDL_RenderClear(g.mRenderer);
-    g.renderPlayField();
-    SDL_SetRenderTarget(g.mRenderer, nullptr);
-    SDL_RenderCopy(g.mRenderer, g.mBackbuffer, nullptr, nullptr);
-    SDL_RenderPresent(g.mRenderer);
-}
-
 void BM_PlayFrame(benchmark::State& state) {
     BenchGame bench;
     if (skipUnlessStarted(state, bench)) return;
@@ -96,18 +84,7 @@ void BM_PlayFrame(benchmark::State& state) {
         return;
     }
     fillWorstField(g);
-    if (state.range(0) == 1) {
-        // Every text of the screen: scores, a fractional multiplier, the stage message on its way
-        // and the time stop message; a score halfway through the backdrop's fade, so both of its
-        // layers are blended.
-        g.mScore = 54321;
-        g.mHiScore = 2345678;
-        g.mPlayer->setScoreMultiplier(2.3f);
-        g.mGame.stage = 7;
-        g.mStageCounter = 100;
-        g.mTimeStopped = true;
-        g.mTimeStoppedTimer = 150;
-    }
+    if (state.range(0) == 1) showEveryMessage(g);
     std::size_t allocations = 0;
     std::size_t newCalls = 0;
     for (auto _ : state) {

@@ -137,3 +137,23 @@ void fillFieldWithoutHits(GameDirector& g) {
     for (int j = 0; j < MAX_BULLETS; j++)
         flyingBullet(g, j, balloonRows + BULLET_HEIGHT, int(PLAY_AREA_BOTTOM) - BULLET_HEIGHT);
 }
+
+void showEveryMessage(GameDirector& g) {
+    g.mScore = 54321;
+    g.mHiScore = 2345678;
+    g.mPlayer->setScoreMultiplier(2.3f);
+    g.mGame.stage = 7;
+    g.mStageCounter = 100;
+    g.mTimeStopped = true;
+    g.mTimeStoppedTimer = 150;
+}
+
+__attribute__((noinline)) void drawPlayFrame(GameDirector& g) {
+    SDL_SetRenderTarget(g.mRenderer, g.mBackbuffer);
+    SDL_SetRenderDrawColor(g.mRenderer, 0, 0, 0, 255);
+    SDL_RenderClear(g.mRenderer);
+    g.renderPlayField();
+    SDL_SetRenderTarget(g.mRenderer, nullptr);
+    SDL_RenderCopy(g.mRenderer, g.mBackbuffer, nullptr, nullptr);
+    SDL_RenderPresent(g.mRenderer);
+}

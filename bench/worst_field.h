@@ -25,6 +25,15 @@ void refillWorstField(GameDirector& g);
 
 FieldCounts countField(GameDirector& g);
 
+// Every text of the play screen on top of the worst field: scores, a fractional multiplier, the
+// stage message on its way and the time stop message; a score halfway through the backdrop's
+// fade, so both of its layers are blended.
+void showEveryMessage(GameDirector& g);
+
+// One pass of the playing loop's drawing: clear the back buffer, draw the field, copy it to the
+// window and present (the dummy driver's present is the renderer's flush, no display wait).
+void drawPlayFrame(GameDirector& g);
+
 // Spreads balloons over the upper field and bullets over the rows below them, so no bullet
 // touches a balloon and the collision test runs all 75 x 50 pairs.
 void fillFieldWithoutHits(GameDirector& g);

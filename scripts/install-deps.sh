@@ -1,18 +1,36 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Installs the Debian packages that building, playing and testing Brewquake need, if any is missing.
+# Installs the Debian packages that Brewquake needs for a purpose, if any is missing:
+#   install-deps.sh [GROUP]...   (no group: play)
+# Groups:
+#   play     building and playing the game (make play, and a release build without tests)
+#   test     the unit, end-to-end, sanitizer and fuzz tests (make build, make test)
+#   bench    the benchmarks and their profiles (make bench)
+#   package  building and checking the Debian package (make package-test)
+# A new purpose gets a group of its own below.
 set -euo pipefail
 
-PACKAGES=(
-  build-essential cmake pkg-config git
-  libsdl2-dev libstb-dev libvorbis-dev
-  libgtest-dev libbenchmark-dev valgrind
-  clang libclang-rt-14-dev
-  xvfb xdotool x11-utils imagemagick sox python3
-)
+packages_of() {
+  case "$1" in
+    play) echo build-essential cmake pkg-config git libsdl2-dev libstb-dev libvorbis-dev ;;
+    test) echo libgtest-dev clang libclang-rt-14-dev \
+               xvfb xdotool x11-utils imagemagick sox python3 desktop-file-utils appstream ;;
+    bench) echo libbenchmark-dev valgrind time python3 xvfb ;;
+    package) echo debhelper devscripts lintian fakeroot desktop-file-utils appstream xvfb x11-utils python3 ;;
+    *) echo "install-deps.sh: unknown group '$1' (play, test, bench, package)" >&2; return 1 ;;
+  esac
+}
+
+[ $# -eq 0 ] && set -- play
+wanted=()
+for group in "$@"; do
+  list=$(packages_of "$group")
+  read -r -a more <<<"$list"
+  wanted+=("${more[@]}")
+done
 
 missing=()
-for p in "${PACKAGES[@]}"; do
+for p in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0

@@ -5,6 +5,9 @@
 #include <cstring>
 
 AnimatedSprite::AnimatedSprite() {
+    // A new table is empty all over once init has been through all of it.
+    for (Animation& a : mAnimation) a.framesSet = MAX_ANIMATION_FRAMES;
+    mAnimationsSet = MAX_ANIMATIONS;
     init(nullptr, nullptr);
 }
 
@@ -15,14 +18,17 @@ AnimatedSprite::~AnimatedSprite() {
 void AnimatedSprite::init(LTexture* texture, SDL_Renderer* renderer) {
     setRenderer(renderer);
     setTexture(texture);
-    for (Animation& a : mAnimation) {
+    // Only the animations and frames ever set: a pooled balloon runs this on every split, and
+    // clearing the whole table was most of the cost of a pop.
+    for (Uint8 i = 0; i < mAnimationsSet; i++) {
+        Animation& a = mAnimation[i];
         a.numFrames = 0;
         a.speed = 0;
         a.loop = true;
-        // In one block: a pooled balloon runs this on every split, and rect by rect it was
-        // most of the cost of a pop.
-        std::memset(a.frames, 0, sizeof(a.frames));
+        std::memset(a.frames, 0, sizeof(SDL_Rect) * a.framesSet);
+        a.framesSet = 0;
     }
+    mAnimationsSet = 0;
     mCurrentFrame = 0;
     mAnimationCounter = 0;
 }
@@ -52,19 +58,36 @@ void AnimatedSprite::setAnimationCounter(Uint16 counter) {
     mAnimationCounter = counter;
 }
 
+void AnimatedSprite::noteSet(Uint8 animation) {
+    if (animation >= mAnimationsSet) mAnimationsSet = Uint8(animation + 1);
+}
+
 void AnimatedSprite::setAnimationFrames(Uint8 animation, Uint8 frame, int x, int y, int w, int h) {
-    mAnimation[animation].frames[frame] = SDL_Rect{x, y, w, h};
+    noteSet(animation);
+    Animation& a = mAnimation[animation];
+    a.frames[frame] = SDL_Rect{x, y, w, h};
+    if (frame >= a.framesSet) a.framesSet = Uint8(frame + 1);
+}
+
+void AnimatedSprite::setAnimationFrames(Uint8 animation, const SDL_Rect* frames, Uint8 count) {
+    noteSet(animation);
+    Animation& a = mAnimation[animation];
+    std::memcpy(a.frames, frames, sizeof(SDL_Rect) * count);
+    if (count > a.framesSet) a.framesSet = count;
 }
 
 void AnimatedSprite::setAnimationSpeed(Uint8 animation, Uint8 speed) {
+    noteSet(animation);
     mAnimation[animation].speed = speed;
 }
 
 void AnimatedSprite::setAnimationNumFrames(Uint8 animation, Uint8 count) {
+    noteSet(animation);
     mAnimation[animation].numFrames = count;
 }
 
 void AnimatedSprite::setAnimationLoop(Uint8 animation, bool loop) {
+    noteSet(animation);
     mAnimation[animation].loop = loop;
 }
 

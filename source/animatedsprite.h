@@ -21,6 +21,8 @@ public:
     void setAnimationCounter(Uint16 counter);
 
     void setAnimationFrames(Uint8 animation, Uint8 frame, int x, int y, int w, int h);
+    // Frames 0 to count - 1 of the animation at once, from a table of the caller's.
+    void setAnimationFrames(Uint8 animation, const SDL_Rect* frames, Uint8 count);
     void setAnimationSpeed(Uint8 animation, Uint8 speed);
     void setAnimationNumFrames(Uint8 animation, Uint8 count);
     void setAnimationLoop(Uint8 animation, bool loop);
@@ -28,14 +30,18 @@ public:
     SDL_Rect getAnimationClip(Uint8 animation, Uint8 frame);
 
 protected:
+    void noteSet(Uint8 animation);
+
     struct Animation {
         SDL_Rect frames[MAX_ANIMATION_FRAMES];
         Uint8 numFrames;
         Uint8 speed;  // animate calls per frame
         bool loop;
+        Uint8 framesSet;  // frames[0 .. framesSet) may be other than empty: what init clears
     };
 
     Animation mAnimation[MAX_ANIMATIONS];
+    Uint8 mAnimationsSet;  // mAnimation[0 .. mAnimationsSet) may be other than empty
     Uint8 mCurrentFrame;
     Uint16 mAnimationCounter;
 };

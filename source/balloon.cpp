@@ -2,6 +2,8 @@
 // Balloon: kinds, sheet frames, the three ways of moving, popping.
 #include "balloon.h"
 
+#include <array>
+
 namespace {
 // The three animations of every kind: frames, speed, looping, and the kind's sheet column.
 struct BalloonAnimation {
@@ -16,6 +18,28 @@ const BalloonAnimation BALLOON_ANIMATIONS[] = {
     {BALLOON_POP_ANIMATION, BALLOON_POP_FRAMES, BALLOON_POP_SPEED, false, &BalloonKind::popX},
     {BALLOON_BORN_ANIMATION, BALLOON_BORN_FRAMES, BALLOON_BORN_SPEED, true, &BalloonKind::bornX},
 };
+const int BALLOON_ANIMATION_COUNT = sizeof(BALLOON_ANIMATIONS) / sizeof(BALLOON_ANIMATIONS[0]);
+
+// The sheet regions of every kind's animations, worked out once: a split sets up two balloons,
+// and a tick of a crowded field can see dozens of splits.
+struct KindFrames {
+    SDL_Rect frames[BALLOON_ANIMATION_COUNT][MAX_ANIMATION_FRAMES];
+};
+const KindFrames& framesOf(Uint8 kind) {
+    static const auto table = [] {
+        std::array<KindFrames, BALLOON_4> all{};
+        for (int k = 0; k < BALLOON_4; ++k) {
+            const BalloonKind& b = BALLOON_KINDS[k];
+            for (int a = 0; a < BALLOON_ANIMATION_COUNT; ++a) {
+                for (Uint8 f = 0; f < BALLOON_ANIMATIONS[a].frames; ++f)
+                    all[k].frames[a][f] = SDL_Rect{b.*BALLOON_ANIMATIONS[a].column, BALLOON_SHEET_ROW_STEP * f + b.firstRow,
+                                                   b.size, b.size};
+            }
+        }
+        return all;
+    }();
+    return table[kind - BALLOON_1];
+}
 }  // namespace
 
 Balloon::Balloon() {
@@ -45,12 +69,9 @@ void Balloon::init(float x, int y, Uint8 kind, float velx, Uint16 creationCounte
 
     // Unknown kinds keep the empty frames that the sprite's init leaves.
     mSprite->init(texture, renderer);
-    for (const BalloonAnimation& a : BALLOON_ANIMATIONS) {
-        if (known) {
-            for (Uint8 f = 0; f < a.frames; ++f)
-                mSprite->setAnimationFrames(a.index, f, k.*a.column, BALLOON_SHEET_ROW_STEP * f + k.firstRow, k.size,
-                                            k.size);
-        }
+    for (int i = 0; i < BALLOON_ANIMATION_COUNT; ++i) {
+        const BalloonAnimation& a = BALLOON_ANIMATIONS[i];
+        if (known) mSprite->setAnimationFrames(a.index, framesOf(kind).frames[i], a.frames);
         mSprite->setAnimationNumFrames(a.index, a.frames);
         mSprite->setAnimationSpeed(a.index, a.speed);
         mSprite->setAnimationLoop(a.index, a.loop);
@@ -78,8 +99,6 @@ void Balloon::init(float x, int y, Uint8 kind, float velx, Uint16 creationCounte
 }
 
 void Balloon::erase() { init(0.0f, 0, NO_KIND, 0.0f, 0, nullptr, nullptr); }
-
-bool Balloon::isActive() { return mKind != NO_KIND; }
 
 // Clamping lands one pixel inside either wall.
 void Balloon::allignTo(int x) {
@@ -195,7 +214,6 @@ int Balloon::getWidth() { return mWidth; }
 int Balloon::getHeight() { return mHeight; }
 Uint8 Balloon::getKind() { return mKind; }
 Uint16 Balloon::getScore() { return mScore; }
-Uint8 Balloon::getMenace() { return mMenace; }
 
 void Balloon::setStop(bool stopped) { mStopped = stopped; }
 bool Balloon::isStopped() { return mStopped; }

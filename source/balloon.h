@@ -20,7 +20,8 @@ public:
     void init(float x, int y, Uint8 kind, float velx, Uint16 creationCounter, LTexture* texture,
               SDL_Renderer* renderer);
     void erase();
-    bool isActive();
+    // Inline, like getMenace: the rules ask all 75 slots several times for every pop.
+    bool isActive() { return mKind != NO_KIND; }
 
     // Centres the balloon on column x, kept inside the side walls.
     void allignTo(int x);
@@ -40,7 +41,7 @@ public:
     int getHeight();
     Uint8 getKind();
     Uint16 getScore();
-    Uint8 getMenace();
+    Uint8 getMenace() { return mMenace; }
 
     void setStop(bool stopped);
     bool isStopped();

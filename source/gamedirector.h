@@ -61,6 +61,8 @@ public:
     // One pass of runGame's loop: at most one logic tick, then one drawn frame.
     void runGameFrame();
     bool initSDL();
+    // Gives the window the game's icon, when the game folder has it.
+    void setWindowIcon();
     void changeFullScreenMode();
     // Applies mFullScreenMode then mWindowSize to the window, and shows or hides the cursor.
     void applyDisplaySettings();
@@ -180,6 +182,8 @@ public:
     void renderBalloons();
     void resetBalloons();
     void popBalloon(Uint8 index);
+    // popBalloon without the new menace level, for a caller that pops several and sums once.
+    void splitBalloon(Uint8 index);
     void popAllBallons();
     void stopAllBalloons(Uint16 time);
     void startAllBalloons();

@@ -113,7 +113,8 @@ void GameDirector::handleDeviceEvent(const SDL_Event& event) {
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) pauseLivePlay();
             break;
         case SDL_AUDIODEVICEREMOVED:
-            if (event.adevice.iscapture != 0 || event.adevice.which != VA_GetDevice()) break;
+            // Only the mixer's own device matters, and only while it has one.
+            if (event.adevice.iscapture != 0 || VA_GetDevice() == 0 || event.adevice.which != VA_GetDevice()) break;
             printf("Warning: Audio device removed! The game goes on without sound.\n");
             VA_DeviceRemoved(event.adevice.which);
             break;

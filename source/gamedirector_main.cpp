@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Start-up, the state loop and shut-down; the platform window and renderer; the playing loop.
+#include <stb/stb_image.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -403,6 +405,7 @@ bool GameDirector::initSDL() {
         printf("\n");
         return false;
     }
+    setWindowIcon();
 
     mRenderer = createGameRenderer(mWindow, openGl.renderer(OPENGL_PROBE_TIMEOUT_MS));
     if (mRenderer == nullptr) {
@@ -441,6 +444,25 @@ bool GameDirector::initSDL() {
 
     printf("\n");
     return success;
+}
+
+// The picture the desktop shows for the window (task bar, window switcher): the game folder's
+// 64 px icon. Without it the desktop shows its own default, so a missing or damaged icon is not
+// worth a message.
+void GameDirector::setWindowIcon() {
+    const std::string path = mExecutablePath + "/" + WINDOW_ICON_PATH;
+    int width = 0;
+    int height = 0;
+    const char* reason = nullptr;
+    unsigned char* pixels = decodeImageFile(path.c_str(), &width, &height, &reason);
+    if (pixels == nullptr) return;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 8 * IMAGE_BYTES_PER_PIXEL,
+                                                           IMAGE_BYTES_PER_PIXEL * width, SDL_PIXELFORMAT_RGBA32);
+    if (icon != nullptr) {
+        SDL_SetWindowIcon(mWindow, icon);
+        SDL_FreeSurface(icon);
+    }
+    stbi_image_free(pixels);
 }
 
 void GameDirector::changeFullScreenMode() {

@@ -28,6 +28,10 @@ double distanceSquared(int x1, int y1, int x2, int y2) {
 
 bool checkCollision(Circle& a, Circle& b) {
     const int reach = a.r + b.r;
+    // Most pairs of a crowded field are apart by a column distance alone, which settles them
+    // without the squares.
+    const int dx = int(a.x) - int(b.x);
+    if (dx >= reach || -dx >= reach) return false;
     return distanceSquared(a.x, a.y, b.x, b.y) < reach * reach;
 }
 
@@ -96,6 +100,11 @@ void GameDirector::resetBalloons() {
 }
 
 void GameDirector::popBalloon(Uint8 index) {
+    splitBalloon(index);
+    calculateMenaceLevel();
+}
+
+void GameDirector::splitBalloon(Uint8 index) {
     Balloon* parent = mBalloon[index];
     if (!parent->isActive()) return;
 
@@ -120,8 +129,6 @@ void GameDirector::popBalloon(Uint8 index) {
         }
     }
     mBalloon[index]->pop();
-
-    calculateMenaceLevel();
 }
 
 void GameDirector::popAllBallons() {
@@ -237,6 +244,8 @@ void GameDirector::checkBulletBallonCollision() {
         count++;
     }
 
+    // Nothing in this test reads the menace level: it is summed once, after every pop.
+    bool popped = false;
     for (Uint8 i = 0; i < MAX_BALLOONS && count > 0; i++) {
         // The balloon changes only by its own pop, which ends its bullet loop.
         Balloon* balloon = mBalloon[i];
@@ -250,7 +259,8 @@ void GameDirector::checkBulletBallonCollision() {
             mPlayer->incScoreMultiplier();
             const int balloonX = balloon->getPosX();
             const int balloonY = balloon->getPosY();
-            popBalloon(i);
+            splitBalloon(i);
+            popped = true;
             if (!mDemo.enabled) playSound(SOUND_BALLON);
             bullet->erase();
             for (Uint8 m = k + 1; m < count; m++) {
@@ -258,7 +268,6 @@ void GameDirector::checkBulletBallonCollision() {
                 colliders[m - 1] = colliders[m];
             }
             count--;
-            calculateMenaceLevel();
             // Drawn on every pop, so the demo and recordings keep the same random sequence.
             const Uint8 itemClass = dropItem();
             if (itemClass != 0 && !mDemo.enabled && !mDemo.recording) {
@@ -268,6 +277,7 @@ void GameDirector::checkBulletBallonCollision() {
             break;
         }
     }
+    if (popped) calculateMenaceLevel();
 }
 
 // ---- Items and power-ups --------------------------------------------------------------------

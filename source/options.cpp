@@ -20,6 +20,8 @@ CommandLineOptions parseCommandLine(int argc, char* argv[]) {
             options.recordDemo = true;
         } else if (arg == "--help") {
             options.help = true;
+        } else if (arg == "--version") {
+            options.version = true;
         } else {
             // The first stranger is reported; the rest of the line is not looked at.
             options.error = arg.empty() || arg[0] != '-' ? "unexpected argument '" + arg + "'"
@@ -38,7 +40,13 @@ std::string commandLineHelp(const std::string& program) {
            "  --record-demo  record the next games: after " + std::to_string(TOTAL_DEMO_DATA) +
            " ticks of play the game quits\n"
            "                 and writes the recording to data/demo.bin\n"
-           "  --help         show this help and leave\n";
+           "  --help         show this help and leave\n"
+           "  --version      show the version and leave\n";
+}
+
+std::string commandLineVersion() {
+    return std::string("Brewquake ") + BREWQUAKE_VERSION + "\n"
+           "The code is under the MIT License, the pictures, sounds and music under CC BY 4.0.\n";
 }
 
 bool commandLineEndsRun(const CommandLineOptions& options, int* exitCode) {
@@ -49,8 +57,8 @@ bool commandLineEndsRun(const CommandLineOptions& options, int* exitCode) {
         *exitCode = EXIT_BAD_COMMAND_LINE;
         return true;
     }
-    if (options.help) {
-        fputs(commandLineHelp(program).c_str(), stdout);
+    if (options.help || options.version) {
+        fputs((options.help ? commandLineHelp(program) : commandLineVersion()).c_str(), stdout);
         *exitCode = 0;
         return true;
     }

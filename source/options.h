@@ -10,6 +10,7 @@ struct CommandLineOptions {
     bool debug = false;       // --debug: the debug overlay stays on across game resets
     bool recordDemo = false;  // --record-demo: the next games record into demo.bin
     bool help = false;        // --help: list the options and leave
+    bool version = false;     // --version: say which version this is and leave
     std::string error;        // not empty when an argument is not an option of the game
 };
 
@@ -19,7 +20,10 @@ CommandLineOptions parseCommandLine(int argc, char* argv[]);
 // The text that --help prints.
 std::string commandLineHelp(const std::string& program);
 
-// For --help (text on standard output) and for an error (message on standard error) this prints
+// The text that --version prints: the game's name and version, and its licenses.
+std::string commandLineVersion();
+
+// For --help or --version (text on standard output) and for an error (message on standard error) this prints
 // what the user needs, stores the process exit code and returns true: the game must not start.
 // Otherwise it prints nothing and returns false.
 bool commandLineEndsRun(const CommandLineOptions& options, int* exitCode);

@@ -4,9 +4,9 @@
 # it. Lists the files that do not and fails; run by ctest with the source folder.
 set -eu
 cd "${1:-.}"
-missing=$(find source tests tools bench fuzz scripts \
+missing=$(find source tests tools bench fuzz scripts cmake \
             -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.c' -o -name '*.py' -o -name '*.sh' \
-                       -o -name CMakeLists.txt \) -not -path '*/__pycache__/*' -print |
+                       -o -name CMakeLists.txt -o -name '*.cmake' \) -not -path '*/__pycache__/*' -print |
           while read -r f; do
             head -n 3 "$f" | grep -q 'SPDX-License-Identifier:' || echo "$f"
           done | sort)

@@ -29,42 +29,20 @@
 #include <vector>
 
 #include "constants.h"
+#include "support/bytes.h"
 #include "support/headless.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using Bytes = std::vector<Uint8>;
-
 const uid_t UNPRIVILEGED = 65534;  // nobody
 const Uint32 SAVED_HISCORE = 12345;
 const int RUN_DEADLINE_MS = 30000;  // the sanitized build is slow to start
 const int PLAY_AFTER_START_MS = 300;
 
-Bytes le32(Uint32 v) {
-    return {Uint8(v), Uint8(v >> 8), Uint8(v >> 16), Uint8(v >> 24)};
-}
-
-Bytes concat(std::initializer_list<Bytes> parts) {
-    Bytes out;
-    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
 const Bytes SAVED_SCORE = concat({le32(SAVED_HISCORE), le32(SAVED_HISCORE % SCORE_CHECK_MODULUS), le32(0)});
 const Bytes WINDOWED_X3 = {0, 0, 0, 0, 3};
-
-Bytes readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void writeBytes(const std::string& path, const Bytes& bytes) {
-    fs::remove(path);
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 // The file cut to half its length.
 void cutInHalf(const std::string& path) {

@@ -2,10 +2,7 @@
 // The devices around play, through the events SDL really sends: pads plugged in and pulled out
 // (SDL's virtual joysticks, mapped and unmapped), the window losing focus, the audio device going
 // away, and a start-up without any display.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +20,7 @@
 #include "gamedirector.h"
 #include "player.h"
 #include "support/director.h"
+#include "support/gamerun.h"
 #include "support/headless.h"
 #include "support/play.h"
 #include "vesk_audio.h"
@@ -471,51 +469,6 @@ TEST_F(AudioDeviceTest, LostDeviceIsReplacedLater) {
 
 // ---- No display -----------------------------------------------------------------------------
 
-struct GameRun {
-    bool exited = false;  // by itself, within the time
-    int status = 0;       // its exit status then
-    std::string output;
-};
-
-// The built executable on the folder's files, in an environment without the variables named,
-// killed after `seconds`.
-GameRun runGameWithout(const TempGameFolder& folder, const std::vector<std::string>& unset, int seconds) {
-    int pipeFds[2];
-    GameRun run;
-    if (pipe(pipeFds) != 0) return run;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(pipeFds[1], STDOUT_FILENO);
-        dup2(pipeFds[1], STDERR_FILENO);
-        close(pipeFds[0]);
-        for (const std::string& name : unset) unsetenv(name.c_str());
-        const std::string exe = builtGameDir() + "/bin/brewquake";
-        const std::string arg0 = folder.executable();
-        execl(exe.c_str(), arg0.c_str(), static_cast<char*>(nullptr));
-        _exit(121);
-    }
-    close(pipeFds[1]);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    bool ended = false;  // its output closed: the game has ended
-    while (!ended) {
-        const long long left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
-        pollfd pfd = {pipeFds[0], POLLIN, 0};
-        if (left <= 0 || poll(&pfd, 1, int(left)) <= 0) break;
-        char buf[4096];
-        const ssize_t n = read(pipeFds[0], buf, sizeof(buf));
-        ended = n <= 0;
-        if (n > 0) run.output.append(buf, size_t(n));
-    }
-    if (!ended) kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.exited = ended && WIFEXITED(status);
-    run.status = WEXITSTATUS(status);
-    close(pipeFds[0]);
-    return run;
-}
-
 const std::vector<std::string> NO_DISPLAY = {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"};
 
 // The video driver SDL picks by itself in an environment without the variables named.
@@ -549,7 +502,10 @@ TEST(NoDisplay, StartUpSaysSoAndFails) {
     if (driver != "offscreen" && driver != "dummy")
         GTEST_SKIP() << "SDL finds a display here without X11 or Wayland: " << driver;
     TempGameFolder folder;
-    const GameRun run = runGameWithout(folder, NO_DISPLAY, 10);
+    GameRunOptions options;
+    options.unset = NO_DISPLAY;
+    options.seconds = 10;
+    const GameRun run = runGame(folder, options);
     ASSERT_TRUE(run.exited) << run.output;
     EXPECT_EQ(run.status, 255) << run.output;
     EXPECT_NE(run.output.find("No display found!\nSDL Error: no screen to open a window on (video driver offscreen)\n"),

@@ -24,34 +24,13 @@
 #include "sprite.h"
 #include "text2.h"
 #include "movingsprite.h"
+#include "support/bytes.h"
 #include "support/director.h"
 #include "support/headless.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-using Bytes = std::vector<Uint8>;
-
-Bytes readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeBytes(const std::string& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-Bytes le32(Uint32 v) {
-    return {Uint8(v), Uint8(v >> 8), Uint8(v >> 16), Uint8(v >> 24)};
-}
-
-Bytes concat(std::initializer_list<Bytes> parts) {
-    Bytes out;
-    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
 
 // Position of `needle` in `text`, or npos; for checking the order of lines.
 size_t at(const std::string& text, const std::string& needle) {

@@ -125,6 +125,24 @@ protected:
         d().unLoadMedia(state);
     }
 
+    // One state's loop between its media, as the main loop runs it. The demo plays only its last
+    // records: its length is play's business, not the screens'.
+    void runState(Uint8 s) {
+        d().loadMedia(s);
+        switch (s) {
+            case GAME_STATE_LOGO: d().runLogo(); break;
+            case GAME_STATE_INTRO: d().runIntro(); break;
+            case GAME_STATE_TITLE: d().runTitle(); break;
+            case GAME_STATE_PLAYING:
+                d().mDemo.counter = TOTAL_DEMO_DATA - 100;
+                d().runGame();
+                break;
+            case GAME_STATE_INSTRUCTIONS: d().runInstructions(); break;
+            default: ADD_FAILURE() << "state " << int(s); d().setGameStatus(GAME_STATE_QUIT); break;
+        }
+        d().unLoadMedia(s);
+    }
+
     int exitMusic = VA_MUSIC_INVALID;
     bool exitTitleMusic = false;
     bool exitIntroMusic = false;
@@ -526,18 +544,7 @@ TEST_F(Screens, LetterboxBarsStayBlackOnEveryScreen) {
                         GAME_STATE_INSTRUCTIONS}) {
         ASSERT_EQ(d().getGameStatus(), state);
         where = "state " + std::to_string(state);
-        d().loadMedia(state);
-        switch (state) {
-            case GAME_STATE_LOGO: d().runLogo(); break;
-            case GAME_STATE_INTRO: d().runIntro(); break;
-            case GAME_STATE_TITLE: d().runTitle(); break;
-            case GAME_STATE_PLAYING:
-                d().mDemo.counter = TOTAL_DEMO_DATA - 100;
-                d().runGame();
-                break;
-            default: d().runInstructions(); break;
-        }
-        d().unLoadMedia(state);
+        runState(state);
     }
     EXPECT_EQ(d().getGameStatus(), GAME_STATE_TITLE);
 
@@ -733,21 +740,10 @@ TEST_F(Screens, UntouchedGameCyclesThroughEveryScreen) {
     while (d().getGameStatus() != GAME_STATE_QUIT && states.size() < 7) {
         const Uint8 s = d().getGameStatus();
         states.push_back(s);
-        d().loadMedia(s);
-        switch (s) {
-            case GAME_STATE_LOGO: d().runLogo(); break;
-            case GAME_STATE_INTRO: d().runIntro(); break;
-            case GAME_STATE_TITLE: d().runTitle(); break;
-            case GAME_STATE_PLAYING:
-                EXPECT_TRUE(d().mDemo.enabled);
-                // Only the demo's last records: its length is play's business, not the cycle's.
-                d().mDemo.counter = TOTAL_DEMO_DATA - 100;
-                d().runGame();
-                break;
-            case GAME_STATE_INSTRUCTIONS: d().runInstructions(); break;
-            default: ADD_FAILURE() << "state " << int(s); d().setGameStatus(GAME_STATE_QUIT); break;
+        if (s == GAME_STATE_PLAYING) {
+            EXPECT_TRUE(d().mDemo.enabled);
         }
-        d().unLoadMedia(s);
+        runState(s);
     }
     states.push_back(d().getGameStatus());
     const std::vector<Uint8> expected = {GAME_STATE_LOGO,         GAME_STATE_INTRO, GAME_STATE_TITLE,

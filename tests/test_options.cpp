@@ -28,6 +28,7 @@ struct ParseCase {
     std::vector<std::string> args;
     bool debug, recordDemo, help;
     std::string error;  // expected error text, empty for none
+    bool version = false;
 };
 
 }  // namespace
@@ -40,6 +41,9 @@ TEST(CommandLine, ParsesTheSwitches) {
         {{"brewquake", "--record-demo", "--debug"}, true, true, false, ""},
         {{"brewquake", "--debug", "--debug"}, true, false, false, ""},
         {{"brewquake", "--help"}, false, false, true, ""},
+        {{"brewquake", "--version"}, false, false, false, "", true},
+        {{"brewquake", "--version", "--debug"}, true, false, false, "", true},
+        {{"brewquake", "-v"}, false, false, false, "unknown option '-v'"},
         {{"brewquake", "--debug", "--frobnicate", "--record-demo"}, true, false, false,
          "unknown option '--frobnicate'"},
         {{"brewquake", "-d"}, false, false, false, "unknown option '-d'"},
@@ -55,6 +59,7 @@ TEST(CommandLine, ParsesTheSwitches) {
         EXPECT_EQ(o.debug, c.debug);
         EXPECT_EQ(o.recordDemo, c.recordDemo);
         EXPECT_EQ(o.help, c.help);
+        EXPECT_EQ(o.version, c.version);
         EXPECT_EQ(o.error, c.error);
     }
 }
@@ -76,7 +81,7 @@ TEST(CommandLine, HelpGoesToStandardOutputAndEndsTheRunWithSuccess) {
     EXPECT_EQ(code, 0);
     EXPECT_EQ(err, "");
     EXPECT_EQ(out, commandLineHelp("brewquake"));
-    for (const char* option : {"--debug", "--record-demo", "--help"}) EXPECT_NE(out.find(option), std::string::npos) << option;
+    for (const char* option : {"--debug", "--record-demo", "--help", "--version"}) EXPECT_NE(out.find(option), std::string::npos) << option;
 }
 
 TEST(CommandLine, AStrangerGoesToStandardErrorAndEndsTheRunWithFailure) {
@@ -130,6 +135,16 @@ protected:
 TEST_F(CommandLineExecutable, HelpListsTheOptionsAndLeavesWithSuccess) {
     EXPECT_EQ(run("--help"), 0);
     EXPECT_EQ(read("out.txt"), commandLineHelp("brewquake"));
+    EXPECT_EQ(read("err.txt"), "");
+    EXPECT_TRUE(dataFolderEmpty());
+}
+
+TEST_F(CommandLineExecutable, VersionNamesTheReleaseAndItsLicensesAndLeavesWithSuccess) {
+    EXPECT_EQ(run("--version"), 0);
+    const std::string out = read("out.txt");
+    EXPECT_EQ(out, commandLineVersion());
+    EXPECT_EQ(out.rfind(std::string("Brewquake ") + BREWQUAKE_VERSION + "\n", 0), 0u) << out;
+    EXPECT_NE(out.find("MIT"), std::string::npos);
     EXPECT_EQ(read("err.txt"), "");
     EXPECT_TRUE(dataFolderEmpty());
 }

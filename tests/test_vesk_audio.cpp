@@ -609,7 +609,8 @@ TEST(AudioThread, LostDiskDeviceIsClosedAndANewOneWritesOn) {
     bool removed = false;
     EXPECT_TRUE(waitFor([&] {
         while (!removed && SDL_PollEvent(&event))
-            removed = event.type == SDL_AUDIODEVICEREMOVED && event.adevice.iscapture == 0 && event.adevice.which == lost;
+            removed = event.type == SDL_AUDIODEVICEREMOVED && event.adevice.iscapture == 0 &&
+                      event.adevice.which == lost;
         return removed;
     })) << "the device writing into /dev/full was never reported removed";
     VA_DeviceRemoved(lost);

@@ -573,6 +573,16 @@ def check_saved(folder, window_size):
         raise Failure("config.bin holds %s, expected windowed at size %d" % (config.hex(), window_size))
 
 
+def check_window_icon(game):
+    """The window carries the game's 64 px icon for the desktop (_NET_WM_ICON: width, height, then
+    one ARGB word a pixel)."""
+    out = run(["xprop", "-id", game.window, "-notype", "-f", "_NET_WM_ICON", "32c", "_NET_WM_ICON"], env=game.x.env())
+    words = out.split("=", 1)[1].replace(",", " ").split() if "=" in out else []
+    if words[:2] != ["64", "64"] or len(words) < 2 + 64 * 64:
+        raise Failure("the window has no 64x64 icon: %s" % out[:120])
+    log("ok    window icon 64x64")
+
+
 def play_run(build, work, artifacts, docs):
     folder = install_and_move(build, work, keep_demo=False)
     media = Media(folder)
@@ -585,6 +595,7 @@ def play_run(build, work, artifacts, docs):
         if game.geometry()[2:] != START_WINDOW:
             raise Failure("the first window is %dx%d, not %dx%d" % (game.geometry()[2:] + START_WINDOW))
         log("ok    window %s on %s", game.geometry(), x.display)
+        check_window_icon(game)
 
         # The logo, before its fade; nothing plays yet.
         mark = game.audio_mark()
@@ -767,7 +778,7 @@ def main():
 
     global CMAKE
     CMAKE = args.cmake
-    missing = [tool for tool in ("Xvfb", "xdotool", "import", "xwininfo", CMAKE) if shutil.which(tool) is None]
+    missing = [tool for tool in ("Xvfb", "xdotool", "import", "xwininfo", "xprop", CMAKE) if shutil.which(tool) is None]
     if missing:
         print("SKIPPED: the end-to-end test needs %s (scripts/install-deps.sh installs them)" % ", ".join(missing))
         return SKIP

@@ -46,24 +46,25 @@ ssize_t write(int fd, const void* buffer, size_t count) {
     return real(fd, buffer, count);
 }
 
-int fsync(int fd) {
-    static int (*real)(int) = NULL;
-    if (real == NULL) real = (int (*)(int))dlsym(RTLD_NEXT, "fsync");
+// fsync and fdatasync alike: both are where a disk reports the data it could not keep.
+typedef int (*SyncCall)(int);
+static int sync_call(const char* name, SyncCall* real, int fd) {
+    if (*real == NULL) *real = (SyncCall)dlsym(RTLD_NEXT, name);
     if (fails("fsync", fd)) {
         errno = ENOSPC;
         return -1;
     }
-    return real(fd);
+    return (*real)(fd);
+}
+
+int fsync(int fd) {
+    static SyncCall real = NULL;
+    return sync_call("fsync", &real, fd);
 }
 
 int fdatasync(int fd) {
-    static int (*real)(int) = NULL;
-    if (real == NULL) real = (int (*)(int))dlsym(RTLD_NEXT, "fdatasync");
-    if (fails("fsync", fd)) {
-        errno = ENOSPC;
-        return -1;
-    }
-    return real(fd);
+    static SyncCall real = NULL;
+    return sync_call("fdatasync", &real, fd);
 }
 
 // Tells the test that the preload took: a platform that cannot preload gives no full disk.

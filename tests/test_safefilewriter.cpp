@@ -1,49 +1,33 @@
 // SPDX-License-Identifier: MIT
-// Saves under faults: a disk that fills up while the game saves (the real executable with a
-// preloaded full disk), a save file that is a symbolic link, and a save file with permissions
-// of its own. The old file is never lost and the game always ends normally.
+// How the data files are saved, under faults: a disk that fills up while the game saves (the real
+// executable on a preloaded full disk, and on a real one where a file system may be mounted), a
+// save file that is a symbolic link, and a save file with permissions of its own. The old file is
+// never lost and the game always ends normally.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "constants.h"
+#include "support/bytes.h"
 #include "support/director.h"
+#include "support/gamerun.h"
 #include "support/headless.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using Bytes = std::vector<Uint8>;
-
-Bytes readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeBytes(const std::string& path, const Bytes& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
+// score.bin holding `hiscore`, as the game saves it.
 Bytes scoreFile(Uint32 hiscore) {
-    Bytes out;
-    for (Uint32 word : {hiscore, hiscore % SCORE_CHECK_MODULUS, Uint32(0)})
-        for (int i = 0; i < 4; i++) out.push_back(Uint8(word >> (8 * i)));
-    return out;
+    return concat({le32(hiscore), le32(hiscore % SCORE_CHECK_MODULUS), le32(0)});
 }
 
 const Bytes CONFIG = {0, 0, 0, 0, 2};
@@ -63,74 +47,6 @@ mode_t modeOf(const std::string& path) {
 }
 
 // ---- A disk that fills up ----------------------------------------------------------------------
-
-struct GameRun {
-    bool started = false;  // start-up finished
-    bool exited = false;   // ended by itself after the close request
-    int status = -1;
-    std::string output;
-};
-
-// The built executable on the folder's files, headless, maybe with the full disk preloaded; asked to
-// close (SIGTERM, which SDL turns into a window close) once start-up has read config.bin, the
-// last data file it reads, as a player closes the window. Its output is only seen at its end:
-// a pipe is not a terminal, so the game's lines wait in its buffer.
-// Without a folder to fill, nothing is preloaded.
-GameRun runAndClose(const TempGameFolder& folder, const std::string& fullFolder = "", const std::string& calls = "") {
-    GameRun run;
-    int out[2];
-    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (watch < 0 || inotify_add_watch(watch, (folder.data + "/config.bin").c_str(), IN_CLOSE) < 0) return run;
-    if (pipe(out) != 0) return run;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(out[1], STDOUT_FILENO);
-        dup2(out[1], STDERR_FILENO);
-        close(out[0]);
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_RENDER_DRIVER", "software", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        if (!fullFolder.empty()) {
-            setenv("BREWQUAKE_FULL_DISK", fullFolder.c_str(), 1);
-            setenv("BREWQUAKE_FULL_DISK_CALLS", calls.c_str(), 1);
-            setenv("LD_PRELOAD", BREWQUAKE_FULL_DISK_SHIM, 1);
-        }
-        const std::string exe = builtGameDir() + "/bin/brewquake";
-        const std::string arg0 = folder.executable();
-        execl(exe.c_str(), arg0.c_str(), static_cast<char*>(nullptr));
-        _exit(121);
-    }
-    close(out[1]);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    bool ended = false;
-    while (!ended) {
-        const long long left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
-        pollfd pfd[2] = {{out[0], POLLIN, 0}, {watch, POLLIN, 0}};
-        if (left <= 0 || poll(pfd, run.started ? 1 : 2, int(left)) <= 0) break;
-        if (pfd[1].revents & POLLIN) {
-            alignas(inotify_event) char events[4096];
-            while (read(watch, events, sizeof(events)) > 0) {
-            }
-            run.started = true;
-            kill(pid, SIGTERM);
-        }
-        if (pfd[0].revents & (POLLIN | POLLHUP)) {
-            char buf[4096];
-            const ssize_t n = read(out[0], buf, sizeof(buf));
-            ended = n <= 0;
-            if (n > 0) run.output.append(buf, size_t(n));
-        }
-    }
-    if (!ended) kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    close(out[0]);
-    close(watch);
-    run.exited = ended && WIFEXITED(status);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
 
 // The game's three data files as a player's earlier runs left them, score.bin at `score`.
 void writeDataFiles(const std::string& data, const std::string& score, const Bytes& savedScore) {
@@ -186,7 +102,12 @@ TEST_P(FullDisk, SavesFailAndKeepTheOldFiles) {
     const Bytes savedScore = scoreFile(12345);
     writeDataFiles(data, score, savedScore);
 
-    const GameRun run = runAndClose(folder, root, c.calls);
+    GameRunOptions options;
+    options.set = {{"BREWQUAKE_FULL_DISK", root},
+                   {"BREWQUAKE_FULL_DISK_CALLS", c.calls},
+                   {"LD_PRELOAD", BREWQUAKE_FULL_DISK_SHIM}};
+    options.closeAfterStartUp = true;
+    const GameRun run = runGame(folder, options);
     if (run.output.find("full-disk shim: in place") == std::string::npos)
         GTEST_SKIP() << "the full disk could not be preloaded here:\n" << run.output;
     expectFailedSavesKeptFiles(run, data, score, savedScore);
@@ -221,7 +142,9 @@ TEST(FullDiskForReal, SavesFailOnAFullFileSystemAndKeepTheOldFiles) {
     }
     fclose(filler);
 
-    const GameRun run = runAndClose(folder);
+    GameRunOptions options;
+    options.closeAfterStartUp = true;
+    const GameRun run = runGame(folder, options);
     expectFailedSavesKeptFiles(run, data, data + "/score.bin", savedScore);
 }
 
