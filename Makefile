@@ -8,6 +8,7 @@ JOBS ?= $(shell nproc)
 .PHONY: test-tsan bench demo
 .PHONY: test-asan fuzz
 .PHONY: longrun
+.PHONY: media cross-arm64 cross-armhf test-cross test-cross-arm64 test-cross-armhf
 
 # The mixer's audio-thread test under ThreadSanitizer, and the benchmarks, each in a build of its own.
 TSAN_BUILD ?= build-tsan
@@ -33,6 +34,11 @@ ASAN_TEST_OPTIONS = detect_leaks=1:strict_string_checks=1:detect_stack_use_after
 SANITIZER_ENV = ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1" \
 	UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
 	LSAN_OPTIONS="print_suppressions=0:suppressions=$(CURDIR)/tests/lsan.supp"
+# Cross builds for ARM boards, each in a build of its own (build-arm64/, build-armhf/): the game and
+# its tests built by Debian's cross compilers against the target's multiarch libraries, with the
+# media of the native build (the media tool runs on this machine, never under the emulator). The
+# unit tests then run under qemu-user.
+CROSS_BUILD = build-$*
 # The long run of the attract loop under AddressSanitizer and LeakSanitizer, in a build of its own.
 LSAN_BUILD ?= build-lsan
 LONGRUN_CYCLES ?= 3
@@ -60,12 +66,14 @@ test: build
 	$(MAKE) --no-print-directory test-tsan
 	$(MAKE) --no-print-directory test-asan
 	$(MAKE) --no-print-directory fuzz
+	$(MAKE) --no-print-directory test-cross
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 clean:
 	rm -rf $(BUILD)
 	rm -rf $(TSAN_BUILD) $(BENCH_BUILD)
 	rm -rf $(ASAN_BUILD) $(FUZZ_BUILD) $(LSAN_BUILD)
+	rm -rf build-arm64 build-armhf
 
 test-tsan: deps-test
 	CC=clang CXX=clang++ cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -113,6 +121,24 @@ longrun: build
 	cmake --build $(LSAN_BUILD) -j $(JOBS) --target brewquake_longrun
 	ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=0:thread_local_quarantine_size_kb=0 \
 		$(LSAN_BUILD)/tools/longrun/brewquake_longrun "" $(LONGRUN_CYCLES)
+
+# The native build's media alone, for the builds that copy them (a new build folder leaves the
+# tests out, as for play).
+media: deps
+	test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBREWQUAKE_TESTS=OFF
+	cmake --build $(BUILD) -j $(JOBS) --target media
+
+cross-arm64 cross-armhf: cross-%: media
+	bash scripts/install-cross-deps.sh $*
+	cmake -S . -B $(CROSS_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchain-$*.cmake -DBREWQUAKE_MEDIA_FROM=$(CURDIR)/$(BUILD)/game/media
+	cmake --build $(CROSS_BUILD) -j $(JOBS)
+
+# Some of the tests drive the game under Xvfb, a program of this machine.
+test-cross-arm64 test-cross-armhf: test-cross-%: cross-% deps-test
+	ctest --test-dir $(CROSS_BUILD) --output-on-failure -j $(JOBS)
+
+test-cross: test-cross-arm64 test-cross-armhf
 
 # The Debian package built from a clean copy of the sources, checked with lintian, installed on
 # this machine and played twice by an unprivileged user (scripts/package-test.sh; needs root).

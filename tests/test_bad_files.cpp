@@ -31,6 +31,7 @@
 #include "constants.h"
 #include "support/bytes.h"
 #include "support/headless.h"
+#include "support/program.h"
 
 namespace fs = std::filesystem;
 
@@ -138,7 +139,7 @@ GameRun runGame(const GameFolder& game) {
         if (dropRoot && (setgid(UNPRIVILEGED) != 0 || setuid(UNPRIVILEGED) != 0)) _exit(122);
         setenv("XDG_DATA_HOME", game.playerData().c_str(), 1);
         if (chdir("/") != 0) _exit(120);
-        execl(executable.c_str(), executable.c_str(), static_cast<char*>(nullptr));
+        execBuilt(executable, executable);
         _exit(121);
     }
     fcntl(terminal, F_SETFL, O_NONBLOCK);

@@ -18,6 +18,7 @@
 
 #include "support/director.h"
 #include "support/headless.h"
+#include "support/program.h"
 
 namespace fs = std::filesystem;
 
@@ -45,10 +46,7 @@ ProgramRun runProgram(const std::vector<std::string>& argv, const std::string& c
         close(out[1]);
         if (chdir(cwd.c_str()) != 0) _exit(120);
         for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
-        std::vector<char*> args;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
+        execBuilt(argv[0], argv[0], std::vector<std::string>(argv.begin() + 1, argv.end()));
         _exit(121);
     }
     close(out[1]);

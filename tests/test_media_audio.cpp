@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "support/headless.h"
+#include "support/program.h"
 
 namespace fs = std::filesystem;
 
@@ -317,7 +318,7 @@ TEST_F(MediaAudio, LoopingTracksJoinTheirEndToTheirStart) {
     }
 }
 
-std::string mediaTool() { return builtGameDir() + "/../tools/mediatool/brewquake-media"; }
+std::string mediaTool() { return builtMediaTool(); }
 
 // Level (dB, relative to full scale) of the component at `hz` in a Hann-windowed stretch of the
 // left channel, by the Goertzel recurrence.
@@ -338,7 +339,7 @@ double levelAt(const Pcm& pcm, size_t first, size_t count, double hz) {
 // A high pulse, saw or triangle note must hold its own harmonics only. Harmonics past half the sample rate
 // that a naive waveform leaves in fold back as tones that belong to no note: fizz.
 TEST(MediaSynth, HighNotesHoldNoFoldedBackTones) {
-    if (!fs::exists(mediaTool())) GTEST_SKIP() << "no media tool at " << mediaTool();
+    SKIP_WITHOUT_MEDIA_TOOL();
     // At 3100 Hz a square has its harmonics at 3100, 9300, 15500 Hz, and the next ones (21700,
     // 27900, 34100 ... Hz) fold back from 24000 Hz to 20100, 13900, 7700, 1500, 4700, 10900 Hz;
     // a triangle has the same harmonics, weaker, and the saw's even ones fold back between them.
@@ -380,8 +381,8 @@ TEST(MediaSynth, HighNotesHoldNoFoldedBackTones) {
 
 // The build runs the media tool; running it again on the same sources gives the same bytes.
 TEST_F(MediaAudio, TheToolWritesTheSameFilesEveryTime) {
-    std::string tool = mediaTool();
-    if (!fs::exists(tool)) GTEST_SKIP() << "no media tool at " << tool;
+    SKIP_WITHOUT_MEDIA_TOOL();
+    const std::string tool = mediaTool();
     fs::path out = fs::temp_directory_path() / ("brewquake_audio_" + std::to_string(::getpid()));
     std::string command = "\"" + tool + "\" \"" + std::string(BREWQUAKE_SOURCE_DIR) + "/assets\" \"" + out.string() +
                           "\" sound music > /dev/null";

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "support/headless.h"
+#include "support/program.h"
 
 namespace fs = std::filesystem;
 
@@ -336,7 +337,7 @@ std::string readFile(const fs::path& p) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-const fs::path mediaTool() { return fs::path(builtGameDir()) / ".." / "tools" / "mediatool" / "brewquake-media"; }
+const fs::path mediaTool() { return builtMediaTool(); }
 
 // Runs the picture builder on an assets folder; true when it succeeded.
 bool buildPictures(const fs::path& assets, const fs::path& media) {
@@ -353,7 +354,7 @@ fs::path scratchDir(const std::string& what) {
 }
 
 TEST_F(MediaGfx, TwoBuildsGiveTheSameBytes) {
-    ASSERT_TRUE(fs::exists(mediaTool())) << mediaTool();
+    SKIP_WITHOUT_MEDIA_TOOL();
     const fs::path root = scratchDir("gfx");
     const fs::path assets = fs::path(BREWQUAKE_SOURCE_DIR) / "assets";
     for (const char* run : {"a", "b"}) ASSERT_TRUE(buildPictures(assets, root / run)) << run;
@@ -388,7 +389,7 @@ const BrokenSource BROKEN[] = {
 };
 
 TEST(MediaGfxTool, RefusesBrokenSources) {
-    ASSERT_TRUE(fs::exists(mediaTool())) << mediaTool();
+    SKIP_WITHOUT_MEDIA_TOOL();
     const fs::path source = fs::path(BREWQUAKE_SOURCE_DIR) / "assets";
     for (const BrokenSource& b : BROKEN) {
         const fs::path root = scratchDir("broken");
@@ -467,7 +468,7 @@ TEST(MediaIcon, EverySizeIsDrawnCrispInThePalette) {
 }
 
 TEST(MediaIcon, ABuildGivesTheSameBytes) {
-    ASSERT_TRUE(fs::exists(mediaTool())) << mediaTool();
+    SKIP_WITHOUT_MEDIA_TOOL();
     const fs::path root = scratchDir("icon");
     const std::string cmd = "\"" + mediaTool().string() + "\" \"" BREWQUAKE_SOURCE_DIR "/assets\" \"" +
                             root.string() + "\" icon";

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 
 #include "constants.h"
@@ -42,8 +43,24 @@ int inFreshProcess(Body body) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The threads of the calling process, as the system counts them.
+int threadsNow() {
+    FILE* status = fopen("/proc/self/status", "r");
+    int threads = 0;
+    char line[256];
+    if (status == nullptr) return 0;
+    while (fgets(line, sizeof line, status) != nullptr && sscanf(line, "Threads: %d", &threads) != 1) {
+    }
+    fclose(status);
+    return threads;
+}
+
+const int SECOND_THREAD_AT_START = 77;
+
 TEST(OpenGlProbe, TheDummyDriverAnswersNoOpenGlPromptlyAndLeavesNoChild) {
     const int result = inFreshProcess([] {
+        // Under qemu-user every process has a thread of the emulator's from its start.
+        if (threadsNow() != 1) return SECOND_THREAD_AT_START;
         unsetenv("SDL_RENDER_DRIVER");
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         OpenGlProbe probe;
@@ -55,6 +72,8 @@ TEST(OpenGlProbe, TheDummyDriverAnswersNoOpenGlPromptlyAndLeavesNoChild) {
         if (waitpid(-1, nullptr, WNOHANG) != -1 || errno != ECHILD) return 4;  // reaped
         return 0;
     });
+    if (result == SECOND_THREAD_AT_START)
+        GTEST_SKIP() << "a fresh process has a second thread here (an emulator's), so the probe rightly stays off";
     EXPECT_EQ(result, 0);
 }
 

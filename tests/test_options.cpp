@@ -14,6 +14,7 @@
 #include "gamedirector.h"
 #include "options.h"
 #include "support/headless.h"
+#include "support/program.h"
 
 namespace {
 
@@ -118,8 +119,8 @@ protected:
         std::filesystem::copy_file(builtGameDir() + "/bin/brewquake", folder.executable());
     }
     int run(const std::string& args) {
-        const std::string cmd = "SDL_VIDEODRIVER=no-such-driver '" + folder.executable() + "' " + args + " >'" +
-                                folder.root + "/out.txt' 2>'" + folder.root + "/err.txt'";
+        const std::string cmd = "SDL_VIDEODRIVER=no-such-driver " + builtCommandLine(folder.executable()) + " " +
+                                args + " >'" + folder.root + "/out.txt' 2>'" + folder.root + "/err.txt'";
         const int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
     }

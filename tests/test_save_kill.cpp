@@ -28,6 +28,7 @@
 
 #include "constants.h"
 #include "support/headless.h"
+#include "support/program.h"
 
 namespace fs = std::filesystem;
 
@@ -133,7 +134,9 @@ pid_t startGame(const TempGameFolder& folder, const std::vector<std::pair<std::s
         for (const auto& variable : env) setenv(variable.first.c_str(), variable.second.c_str(), 1);
         const std::string exe = builtGameDir() + "/bin/brewquake";
         const std::string arg0 = folder.executable();
-        execl(exe.c_str(), arg0.c_str(), option, static_cast<char*>(nullptr));
+        std::vector<std::string> args;
+        if (option != nullptr) args.push_back(option);
+        execBuilt(exe, arg0, args);
         _exit(121);
     }
     return pid;

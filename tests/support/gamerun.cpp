@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The built game executable run on a test's game folder; see gamerun.h.
 #include "support/gamerun.h"
+#include "support/program.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -30,7 +31,7 @@ GameRun runGame(const TempGameFolder& folder, const GameRunOptions& options) {
         for (const auto& variable : options.set) setenv(variable.first.c_str(), variable.second.c_str(), 1);
         const std::string exe = builtGameDir() + "/bin/brewquake";
         const std::string arg0 = folder.executable();
-        execl(exe.c_str(), arg0.c_str(), static_cast<char*>(nullptr));
+        execBuilt(exe, arg0);
         _exit(121);
     }
     close(out[1]);
