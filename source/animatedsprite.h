@@ -22,7 +22,8 @@ public:
     // Empties the animation table; position, size, clip and motion stay as they are.
     void init(LTexture* texture, SDL_Renderer* renderer);
     // The same, then animations 0 to count - 1 copied whole from a prepared table of the caller's
-    // in one pass: a pooled balloon takes its kind's table on every split.
+    // (frames up to each one's framesSet) in one pass: a pooled balloon takes its kind's table on
+    // every split.
     void init(LTexture* texture, SDL_Renderer* renderer, const Animation* animations, Uint8 count);
 
     // Advances the given animation by one call; the frame is worked out from the counter.

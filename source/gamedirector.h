@@ -209,8 +209,8 @@ public:
 
     Player* mPlayer;
     Balloon* mBalloon[MAX_BALLOONS];
-    // Kept by the balloons themselves (each init that turns one on or off), so a full pool is
-    // known without a search: when it is full a split asks for a free slot twice per child pair.
+    // Kept by the balloons themselves (every init that turns one on or off), so that a full pool
+    // answers without a search: on a crowded field every split asks for a slot for each child.
     Uint8 mActiveBalloons = 0;
     Bullet* mBullet[MAX_BULLETS];
     Item* mItem[MAX_ITEMS];

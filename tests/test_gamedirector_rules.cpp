@@ -106,8 +106,11 @@ TEST_F(RulesTest, ActiveBalloonCountFollowsEveryWayASlotIsTakenOrFreed) {
             case 3:  // a pop by a bullet, also on a free or popping slot
                 game().popBalloon(slot);
                 break;
-            case 4:  // shots at whatever is in the slot, taken by the collision test
-                shootAt(game().mBalloon[slot]);
+            case 4:  // a shot at the balloon in the slot, if it is on the field, and the collision
+                     // test after the balloons' moves, as in a tick
+                game().moveBalloons();
+                if (game().mBalloon[slot]->isActive() && game().mBalloon[slot]->getPosY() >= 0)
+                    shootAt(game().mBalloon[slot]);
                 game().checkBulletBallonCollision();
                 break;
             case 5:  // pop animations run out and their balloons erase themselves

@@ -16,6 +16,18 @@
 #include <malloc.h>
 #endif
 
+// g++ names the sanitizers with macros, clang only answers __has_feature.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define SANITIZED_BUILD 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define SANITIZED_BUILD 1
+#endif
+#endif
+#ifndef SANITIZED_BUILD
+#define SANITIZED_BUILD 0
+#endif
+
 #include "support/audio_fixtures.h"
 #include "support/headless.h"
 #include "vesk_audio.h"
@@ -375,7 +387,7 @@ long statusKb(const char* field) {
 // The play theme is the longest track and loads when play starts, on top of everything else:
 // held twice while it loads, it made the game's peak memory.
 TEST_F(MixerFiles, LongTrackIsHeldOnceWhileItLoads) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if SANITIZED_BUILD
     GTEST_SKIP() << "a sanitizer's shadow memory grows with every byte written";
 #else
     const int seconds = 40;
