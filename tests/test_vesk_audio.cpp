@@ -374,22 +374,21 @@ TEST_F(MixerFiles, MusicAtTheDeviceRateDecodesEveryFrame) {
     EXPECT_NEAR(peak, 12000, 1500);
 }
 
-// A field of /proc/self/status in kB, or -1.
-long statusKb(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string key = std::string(field) + ":";
-    while (std::getline(status, line))
-        if (line.compare(0, key.size(), key) == 0) return std::stol(line.substr(key.size()));
-    return -1;
-}
-
 // The play theme is the longest track and loads when play starts, on top of everything else:
 // held twice while it loads, it made the game's peak memory.
 TEST_F(MixerFiles, LongTrackIsHeldOnceWhileItLoads) {
 #if SANITIZED_BUILD
     GTEST_SKIP() << "a sanitizer's shadow memory grows with every byte written";
 #else
+    // A field of /proc/self/status in kB, or -1.
+    auto statusKb = [](const char* field) {
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        const std::string key = std::string(field) + ":";
+        while (std::getline(status, line))
+            if (line.compare(0, key.size(), key) == 0) return std::stol(line.substr(key.size()));
+        return -1L;
+    };
     const int seconds = 40;
     const int frames = VA_DEVICE_FREQ * seconds;
     ASSERT_TRUE(writeOgg(path("long.ogg"), VA_DEVICE_FREQ, 2, std::vector<Sint16>(size_t(frames) * 2, 0)));
