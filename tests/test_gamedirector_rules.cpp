@@ -103,8 +103,9 @@ TEST_F(RulesTest, ActiveBalloonCountFollowsEveryWayASlotIsTakenOrFreed) {
                 game().createNewBalloon(float(next(200)), next(120), Uint8(BALLOON_1 + next(4)),
                                         BALLON_VELX_POSITIVE, Uint16(next(3)), texture);
                 break;
-            case 3:  // a pop by a bullet, also on a free or popping slot
-                game().popBalloon(slot);
+            case 3:  // a pop, also of a free or popping slot; never of one still being created, which
+                     // no hit or explosion reaches
+                if (!game().mBalloon[slot]->isBeingCreated()) game().popBalloon(slot);
                 break;
             case 4:  // a shot at the balloon in the slot, if it is on the field, and the collision
                      // test after the balloons' moves, as in a tick
