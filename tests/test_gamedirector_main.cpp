@@ -11,9 +11,11 @@
 
 #include "gameclock.h"
 #include "gamedirector.h"
+#include "ltexture.h"
 #include "player.h"
 #include "support/director.h"
 #include "support/headless.h"
+#include "support/play.h"
 #include "vesk_audio.h"
 
 namespace {
@@ -328,6 +330,135 @@ TEST_F(PlatformTest, AReplacedClockNeverWaitsForRealTime) {
             for (int i = 0; i < frames; i++) director->presentFrame();
         });
         EXPECT_LT(ms, 5.0 * FRAME_MS) << "clock step " << step;  // far less than 50 paced frames
+    }
+}
+
+// ---- Render-target and device resets ----------------------------------------------------------
+// The dummy driver never loses a texture itself: each case wipes what the event says was lost,
+// sends the event, lets the game read it, and reads the picture back.
+
+const Uint32 RENDER_RESETS[] = {SDL_RENDER_TARGETS_RESET, SDL_RENDER_DEVICE_RESET};
+const Rgba WIPED = {1, 2, 3, 255};
+
+const char* resetName(Uint32 type) {
+    return type == SDL_RENDER_TARGETS_RESET ? "targets reset" : "device reset";
+}
+
+void receive(GameDirector& game, Uint32 type) {
+    SDL_Event event{};
+    event.type = type;
+    SDL_PushEvent(&event);
+    game.pollEvents();
+}
+
+std::vector<Rgba> pixelsOf(GameDirector& game, SDL_Texture* target) {
+    int w = 0, h = 0;
+    SDL_QueryTexture(target, nullptr, nullptr, &w, &h);
+    std::vector<Rgba> pixels(size_t(w) * h);
+    SDL_SetRenderTarget(game.mRenderer, target);
+    EXPECT_EQ(SDL_RenderReadPixels(game.mRenderer, nullptr, SDL_PIXELFORMAT_ABGR8888, pixels.data(), w * 4), 0)
+        << SDL_GetError();
+    SDL_SetRenderTarget(game.mRenderer, nullptr);
+    return pixels;
+}
+
+void wipe(GameDirector& game, SDL_Texture* target) {
+    SDL_SetRenderTarget(game.mRenderer, target);
+    SDL_SetRenderDrawColor(game.mRenderer, WIPED.r, WIPED.g, WIPED.b, WIPED.a);
+    SDL_RenderClear(game.mRenderer);
+    SDL_SetRenderTarget(game.mRenderer, nullptr);
+}
+
+size_t differing(const std::vector<Rgba>& a, const std::vector<Rgba>& b) {
+    if (a.size() != b.size()) return std::max(a.size(), b.size());
+    size_t n = 0;
+    for (size_t i = 0; i < a.size(); i++) n += a[i] == b[i] ? 0 : 1;
+    return n;
+}
+
+class PausedPlayReset : public PlayTest {};
+
+TEST_F(PausedPlayReset, TheLastPlayFrameIsDrawnAgainUnderThePauseMenu) {
+    tick(40);
+    game().mGamePaused = true;
+    for (Uint32 reset : RENDER_RESETS) {
+        SCOPED_TRACE(resetName(reset));
+        rewindBands();
+        const std::vector<Rgba> frame = drawPlayField().pixels;
+        wipe(game(), game().mBackbuffer);
+        rewindBands();
+        receive(game(), reset);
+        EXPECT_EQ(differing(pixelsOf(game(), game().mBackbuffer), frame), 0u);
+        EXPECT_EQ(SDL_GetRenderTarget(game().mRenderer), nullptr);
+    }
+    game().mGamePaused = false;
+}
+
+// The title screen's media loaded, as for its loop.
+class TitleReset : public DirectorTest {
+protected:
+    void SetUp() override {
+        DirectorTest::SetUp();
+        if (director == nullptr) return;
+        ASSERT_TRUE(director->loadMedia(GAME_STATE_TITLE));
+        titleLoaded = true;
+    }
+    void TearDown() override {
+        if (titleLoaded) captureStdout([&] { director->unLoadMedia(GAME_STATE_TITLE); });
+        DirectorTest::TearDown();
+    }
+    bool titleLoaded = false;
+};
+
+TEST_F(TitleReset, TheBackgroundIsPaintedAgainAndScrollsOnFromWhereItWas) {
+    const std::vector<Rgba> painted = pixelsOf(*director, director->mTitleSurface);
+    ASSERT_FALSE(painted.front() == WIPED);
+    for (Uint32 reset : RENDER_RESETS) {
+        SCOPED_TRACE(resetName(reset));
+        director->mTitleBackgroundWindow = SDL_Rect{17, 9, int(SCREEN_WIDTH), int(SCREEN_HEIGHT)};
+        wipe(*director, director->mTitleSurface);
+        receive(*director, reset);
+        EXPECT_EQ(differing(pixelsOf(*director, director->mTitleSurface), painted), 0u);
+        EXPECT_EQ(director->mTitleBackgroundWindow.x, 17);
+        EXPECT_EQ(director->mTitleBackgroundWindow.y, 9);
+    }
+}
+
+TEST_F(TitleReset, ALostDeviceLoadsTheImagesInUseAgainFromTheirFilesAndRemakesTheTargets) {
+    // The title picture on disk becomes one colour: only an image loaded again from its file
+    // paints the title background with it.
+    LTexture* title = director->mTexture[TEXTURE_TITLE].texture;
+    const int w = title->getWidth(), h = title->getHeight();
+    const Rgba solid = {40, 50, 60, 255};
+    std::vector<Uint8> rgba;
+    for (int i = 0; i < w * h; i++) rgba.insert(rgba.end(), {solid.r, solid.g, solid.b, solid.a});
+    ASSERT_TRUE(writePng(director->mTexture[TEXTURE_TITLE].file, w, h, rgba));
+
+    receive(*director, SDL_RENDER_TARGETS_RESET);  // the images themselves were not lost
+    EXPECT_FALSE(pixelsOf(*director, director->mTitleSurface).front() == solid);
+    receive(*director, SDL_RENDER_DEVICE_RESET);
+    EXPECT_EQ(differing(pixelsOf(*director, director->mTitleSurface),
+                        std::vector<Rgba>(size_t(TITLE_SURFACE_WIDTH) * TITLE_SURFACE_HEIGHT, solid)),
+              0u);
+    EXPECT_EQ(title->getWidth(), w);
+
+    // The images of the start-up and the title are back; those of the other states stay unloaded.
+    for (Uint8 loaded : {TEXTURE_FONT_WHITE, TEXTURE_MENU, TEXTURE_TITLE})
+        EXPECT_GT(director->mTexture[loaded].texture->getWidth(), 0) << int(loaded);
+    for (Uint8 unloaded : {TEXTURE_LOGO, TEXTURE_BALLOON})
+        EXPECT_EQ(director->mTexture[unloaded].texture->getWidth(), 0) << int(unloaded);
+
+    struct Target {
+        SDL_Texture* texture;
+        int w, h;
+    };
+    for (const Target& t : {Target{director->mBackbuffer, 256, 192}, Target{director->mTitleSurface, 512, 384},
+                            Target{director->mInstructionsSurface, 256, 192}}) {
+        int access = 0, tw = 0, th = 0;
+        ASSERT_EQ(SDL_QueryTexture(t.texture, nullptr, &access, &tw, &th), 0) << SDL_GetError();
+        EXPECT_EQ(access, SDL_TEXTUREACCESS_TARGET);
+        EXPECT_EQ(tw, t.w);
+        EXPECT_EQ(th, t.h);
     }
 }
 
