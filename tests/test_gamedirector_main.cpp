@@ -2,16 +2,20 @@
 // The director's platform start-up, display settings, the fixed logic tick of the playing loop
 // and frame pacing. These run on the dummy video driver and need no media.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <memory>
 
 #include "gameclock.h"
 #include "gamedirector.h"
 #include "ltexture.h"
+#include "menu.h"
 #include "player.h"
 #include "support/director.h"
 #include "support/headless.h"
@@ -460,6 +464,82 @@ TEST_F(TitleReset, ALostDeviceLoadsTheImagesInUseAgainFromTheirFilesAndRemakesTh
         EXPECT_EQ(tw, t.w);
         EXPECT_EQ(th, t.h);
     }
+}
+
+// ---- The accelerated renderer ------------------------------------------------------------------
+// A board's GPU draws through SDL's OpenGL ES 2 renderer. Mesa's llvmpipe gives one here without a
+// GPU or a display (SDL's off-screen video driver over EGL), so a frame of the game drawn with it
+// can be compared with the software renderer's.
+
+const int FRAME_UNAVAILABLE = 77;
+
+// A frame of play, two seconds into a seeded game, the backdrops half blended and the pause menu's
+// translucent box over it, drawn into the back buffer by the renderer named, in a process of its
+// own (SDL starts once per process). Empty when that renderer cannot be had here.
+std::vector<Rgba> pausedFrameDrawnBy(const char* renderDriver) {
+    TempGameFolder folder;
+    const std::string file = folder.root + "/frame.rgba";
+    const pid_t child = fork();
+    if (child == 0) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_RENDER_DRIVER", renderDriver, 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        GameDirector* game = startDirector(folder);
+        SDL_RendererInfo info;
+        if (game == nullptr || SDL_GetRendererInfo(game->mRenderer, &info) != 0 ||
+            strcmp(info.name, renderDriver) != 0 || !game->loadMedia(GAME_STATE_PLAYING))
+            _exit(FRAME_UNAVAILABLE);
+        srand(1);
+        game->setGameStatus(GAME_STATE_PLAYING);
+        game->init(true);
+        game->mPlayFieldDrawOnly = false;
+        for (int i = 0; i < 130; i++) game->updatePlayField();
+        game->mScore = BACKGROUND_FADE_SCORE_STEP * 128;
+        SDL_SetRenderTarget(game->mRenderer, game->mBackbuffer);
+        SDL_SetRenderDrawColor(game->mRenderer, 0, 0, 0, 255);
+        SDL_RenderClear(game->mRenderer);
+        game->renderPlayField();
+        game->mMenuPause->render();
+        std::vector<Rgba> pixels(size_t(SCREEN_WIDTH) * SCREEN_HEIGHT);
+        if (SDL_RenderReadPixels(game->mRenderer, nullptr, SDL_PIXELFORMAT_ABGR8888, pixels.data(),
+                                 SCREEN_WIDTH * 4) != 0)
+            _exit(1);
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(pixels.data()),
+                                                    std::streamsize(pixels.size() * sizeof(Rgba)));
+        _exit(0);  // the data files of the folder are of no interest
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == FRAME_UNAVAILABLE))
+        << renderDriver << ": status " << status;
+    std::vector<Rgba> pixels(size_t(SCREEN_WIDTH) * SCREEN_HEIGHT);
+    std::ifstream in(file, std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(pixels.data()), std::streamsize(pixels.size() * sizeof(Rgba))))
+        return {};
+    return pixels;
+}
+
+TEST(AcceleratedRenderer, OpenGlEs2DrawsThePictureOfTheSoftwareRenderer) {
+    SKIP_WITHOUT_MEDIA();
+    const std::vector<Rgba> software = pausedFrameDrawnBy("software");
+    ASSERT_FALSE(software.empty());
+    const std::vector<Rgba> gles = pausedFrameDrawnBy("opengles2");
+    if (gles.empty()) GTEST_SKIP() << "no OpenGL ES 2 here (Mesa's EGL and llvmpipe are missing)";
+
+    // The two blend translucent pixels rounding apart (by 2 at most here, Mesa 22's llvmpipe); a
+    // wrong format, a texture not drawn or a colour key left opaque are far more.
+    const int ROUNDING = 3;
+    int worst = 0;
+    size_t off = 0, firstOff = 0;
+    for (size_t i = 0; i < software.size(); i++) {
+        const int d = std::max({std::abs(software[i].r - gles[i].r), std::abs(software[i].g - gles[i].g),
+                                std::abs(software[i].b - gles[i].b)});
+        worst = std::max(worst, d);
+        if (d > ROUNDING && off++ == 0) firstOff = i;
+    }
+    EXPECT_EQ(off, 0u) << "worst difference " << worst << ", first at (" << firstOff % SCREEN_WIDTH << ", "
+                       << firstOff / SCREEN_WIDTH << "): software " << software[firstOff] << ", OpenGL ES 2 "
+                       << gles[firstOff];
 }
 
 }  // namespace
