@@ -519,7 +519,20 @@ std::vector<Rgba> pausedFrameDrawnBy(const char* renderDriver) {
     return pixels;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define BREWQUAKE_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BREWQUAKE_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 TEST(AcceleratedRenderer, OpenGlEs2DrawsThePictureOfTheSoftwareRenderer) {
+#ifdef BREWQUAKE_ADDRESS_SANITIZER
+    // llvmpipe's code generator registers its unwind tables while holding the unwinder's lock,
+    // allocating there; the sanitizer's slow unwinding of that allocation waits on the same lock.
+    GTEST_SKIP() << "llvmpipe deadlocks under the address sanitizer's slow unwinding";
+#endif
     SKIP_WITHOUT_MEDIA();
     const std::vector<Rgba> software = pausedFrameDrawnBy("software");
     ASSERT_FALSE(software.empty());
