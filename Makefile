@@ -20,7 +20,8 @@ BENCH_REPETITIONS ?= 5
 # media tool too); and the fuzz harnesses, each run for FUZZ_SECONDS, with the media of the normal
 # build among their seeds. The sanitized build also stops at an implicit conversion that changes a
 # signed value (an int stored into a Sint16 that cannot hold it): the 8- and 16-bit wrap-arounds of
-# play must happen in unsigned types.
+# play must happen in unsigned types. The media the clang-built media tool makes there must be the
+# normal build's, byte for byte.
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
@@ -101,6 +102,7 @@ test-asan: build
 	CC=clang CXX=clang++ cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DBREWQUAKE_SANITIZE=address,undefined,implicit-signed-integer-truncation -DBREWQUAKE_MEDIA_FROM=
 	$(SANITIZER_ENV) ASAN_OPTIONS="$(ASAN_TEST_OPTIONS)" cmake --build $(ASAN_BUILD) -j $(JOBS)
+	diff -r $(BUILD)/game/media $(ASAN_BUILD)/game/media
 	$(SANITIZER_ENV) ASAN_OPTIONS="$(ASAN_TEST_OPTIONS)" ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
 fuzz: build

@@ -15,20 +15,36 @@ AnimatedSprite::~AnimatedSprite() {
     init(nullptr, nullptr);
 }
 
+void AnimatedSprite::empty(Animation& a) {
+    a.numFrames = 0;
+    a.speed = 0;
+    a.loop = true;
+    std::memset(a.frames, 0, sizeof(SDL_Rect) * a.framesSet);
+    a.framesSet = 0;
+}
+
 void AnimatedSprite::init(LTexture* texture, SDL_Renderer* renderer) {
+    init(texture, renderer, nullptr, 0);
+}
+
+void AnimatedSprite::init(LTexture* texture, SDL_Renderer* renderer, const Animation* animations, Uint8 count) {
     setRenderer(renderer);
     setTexture(texture);
-    // Only the animations and frames ever set: a pooled balloon runs this on every split, and
-    // clearing the whole table was most of the cost of a pop.
-    for (Uint8 i = 0; i < mAnimationsSet; i++) {
+    // Only the animations and frames ever set are emptied: clearing the whole table was most of
+    // the cost of a pop.
+    for (Uint8 i = count; i < mAnimationsSet; i++) empty(mAnimation[i]);
+    for (Uint8 i = 0; i < count; i++) {
         Animation& a = mAnimation[i];
-        a.numFrames = 0;
-        a.speed = 0;
-        a.loop = true;
-        std::memset(a.frames, 0, sizeof(SDL_Rect) * a.framesSet);
-        a.framesSet = 0;
+        const Animation& from = animations[i];
+        if (a.framesSet > from.framesSet)
+            std::memset(a.frames + from.framesSet, 0, sizeof(SDL_Rect) * (a.framesSet - from.framesSet));
+        std::memcpy(a.frames, from.frames, sizeof(SDL_Rect) * from.framesSet);
+        a.numFrames = from.numFrames;
+        a.speed = from.speed;
+        a.loop = from.loop;
+        a.framesSet = from.framesSet;
     }
-    mAnimationsSet = 0;
+    mAnimationsSet = count;
     mCurrentFrame = 0;
     mAnimationCounter = 0;
 }

@@ -11,8 +11,19 @@ public:
     AnimatedSprite();
     ~AnimatedSprite();
 
+    struct Animation {
+        SDL_Rect frames[MAX_ANIMATION_FRAMES];
+        Uint8 numFrames;
+        Uint8 speed;  // animate calls per frame
+        bool loop;
+        Uint8 framesSet;  // frames[0 .. framesSet) may be other than empty: what init clears
+    };
+
     // Empties the animation table; position, size, clip and motion stay as they are.
     void init(LTexture* texture, SDL_Renderer* renderer);
+    // The same, then animations 0 to count - 1 copied whole from a prepared table of the caller's
+    // in one pass: a pooled balloon takes its kind's table on every split.
+    void init(LTexture* texture, SDL_Renderer* renderer, const Animation* animations, Uint8 count);
 
     // Advances the given animation by one call; the frame is worked out from the counter.
     void animate(int animation);
@@ -31,14 +42,7 @@ public:
 
 protected:
     void noteSet(Uint8 animation);
-
-    struct Animation {
-        SDL_Rect frames[MAX_ANIMATION_FRAMES];
-        Uint8 numFrames;
-        Uint8 speed;  // animate calls per frame
-        bool loop;
-        Uint8 framesSet;  // frames[0 .. framesSet) may be other than empty: what init clears
-    };
+    static void empty(Animation& a);
 
     Animation mAnimation[MAX_ANIMATIONS];
     Uint8 mAnimationsSet;  // mAnimation[0 .. mAnimationsSet) may be other than empty

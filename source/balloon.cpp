@@ -20,29 +20,34 @@ const BalloonAnimation BALLOON_ANIMATIONS[] = {
 };
 const int BALLOON_ANIMATION_COUNT = sizeof(BALLOON_ANIMATIONS) / sizeof(BALLOON_ANIMATIONS[0]);
 
-// The sheet regions of every kind's animations, worked out once: a split sets up two balloons,
-// and a tick of a crowded field can see dozens of splits.
-struct KindFrames {
-    SDL_Rect frames[BALLOON_ANIMATION_COUNT][MAX_ANIMATION_FRAMES];
-};
-const KindFrames& framesOf(Uint8 kind) {
+// The animation table of every kind, worked out once: a split sets up two balloons, and a tick
+// of a crowded field can see dozens of splits. Entry 0 is for no kind (a free slot): the counts,
+// speeds and looping without frames.
+using KindAnimations = std::array<AnimatedSprite::Animation, BALLOON_ANIMATION_COUNT>;
+const KindAnimations& animationsOf(Uint8 kind) {
     static const auto table = [] {
-        std::array<KindFrames, BALLOON_4> all{};
-        for (int k = 0; k < BALLOON_4; ++k) {
-            const BalloonKind& b = BALLOON_KINDS[k];
+        std::array<KindAnimations, BALLOON_4 + 1> all{};
+        for (int k = 0; k <= BALLOON_4; ++k) {
             for (int a = 0; a < BALLOON_ANIMATION_COUNT; ++a) {
-                for (Uint8 f = 0; f < BALLOON_ANIMATIONS[a].frames; ++f)
-                    all[k].frames[a][f] = SDL_Rect{b.*BALLOON_ANIMATIONS[a].column, BALLOON_SHEET_ROW_STEP * f + b.firstRow,
-                                                   b.size, b.size};
+                const BalloonAnimation& from = BALLOON_ANIMATIONS[a];
+                AnimatedSprite::Animation& to = all[k][from.index];
+                to.numFrames = from.frames;
+                to.speed = from.speed;
+                to.loop = from.loop;
+                if (k == NO_KIND) continue;
+                const BalloonKind& b = BALLOON_KINDS[k - BALLOON_1];
+                for (Uint8 f = 0; f < from.frames; ++f)
+                    to.frames[f] = SDL_Rect{b.*from.column, BALLOON_SHEET_ROW_STEP * f + b.firstRow, b.size, b.size};
+                to.framesSet = from.frames;
             }
         }
         return all;
     }();
-    return table[kind - BALLOON_1];
+    return table[kind <= BALLOON_4 ? kind : NO_KIND];
 }
 }  // namespace
 
-Balloon::Balloon() {
+Balloon::Balloon(Uint8* poolActiveCount) : mPoolActiveCount(poolActiveCount) {
     mSprite = new AnimatedSprite();
     init(0.0f, 0, NO_KIND, BALLON_VELX_POSITIVE, 0, nullptr, nullptr);
 }
@@ -54,6 +59,7 @@ void Balloon::init(float x, int y, Uint8 kind, float velx, Uint16 creationCounte
     const bool known = kind >= BALLOON_1 && kind <= BALLOON_4;
     const BalloonKind none{};
     const BalloonKind& k = known ? BALLOON_KINDS[kind - BALLOON_1] : none;
+    const bool wasActive = isActive();
 
     mPosX = x;
     mPosY = y;
@@ -67,15 +73,8 @@ void Balloon::init(float x, int y, Uint8 kind, float velx, Uint16 creationCounte
     mScore = k.score;
     mMenace = k.menace;
 
-    // Unknown kinds keep the empty frames that the sprite's init leaves.
-    mSprite->init(texture, renderer);
-    for (int i = 0; i < BALLOON_ANIMATION_COUNT; ++i) {
-        const BalloonAnimation& a = BALLOON_ANIMATIONS[i];
-        if (known) mSprite->setAnimationFrames(a.index, framesOf(kind).frames[i], a.frames);
-        mSprite->setAnimationNumFrames(a.index, a.frames);
-        mSprite->setAnimationSpeed(a.index, a.speed);
-        mSprite->setAnimationLoop(a.index, a.loop);
-    }
+    // Unknown kinds get the animations without frames.
+    mSprite->init(texture, renderer, animationsOf(kind).data(), BALLOON_ANIMATION_COUNT);
     mSprite->setWidth(mWidth);
     mSprite->setHeight(mHeight);
     placeSprite();
@@ -92,9 +91,13 @@ void Balloon::init(float x, int y, Uint8 kind, float velx, Uint16 creationCounte
     mPopping = false;
     mTimeToLive = 0;
     mKind = kind;
+    if (mPoolActiveCount != nullptr && isActive() != wasActive) {
+        if (isActive())
+            ++*mPoolActiveCount;
+        else
+            --*mPoolActiveCount;
+    }
 
-    mSprite->setCurrentFrame(0);
-    mSprite->setAnimationCounter(0);
     mSprite->setSpriteClip(mSprite->getAnimationClip(BALLOON_MOVING_ANIMATION, 0));
 }
 

@@ -10,7 +10,9 @@
 
 class Balloon {
 public:
-    Balloon();
+    // A pooled balloon keeps its pool's count of active balloons: every init (and so every erase)
+    // that turns the balloon on or off changes it, whoever calls it.
+    explicit Balloon(Uint8* poolActiveCount = nullptr);
     ~Balloon();
     Balloon(const Balloon&) = delete;
     Balloon& operator=(const Balloon&) = delete;
@@ -83,7 +85,8 @@ private:
     bool mPopping;
     Uint16 mTimeToLive;       // updates left while popping
     Uint16 mCreationCounter;  // updates left in the creation phase
-    Uint8 mKind;
+    Uint8 mKind = NO_KIND;
+    Uint8* mPoolActiveCount;
     AnimatedSprite* mSprite;
     Circle mCollider;
 };

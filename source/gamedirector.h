@@ -221,6 +221,9 @@ public:
 
     Player* mPlayer;
     Balloon* mBalloon[MAX_BALLOONS];
+    // Kept by the balloons themselves (each init that turns one on or off), so a full pool is
+    // known without a search: when it is full a split asks for a free slot twice per child pair.
+    Uint8 mActiveBalloons = 0;
     Bullet* mBullet[MAX_BULLETS];
     Item* mItem[MAX_ITEMS];
     SmartSprite* mSmartSprite[MAX_SMART_SPRITES];

@@ -197,7 +197,7 @@ GameDirector::GameDirector() {
 
     mPlayer = new Player();
 
-    for (Balloon*& balloon : mBalloon) balloon = new Balloon();
+    for (Balloon*& balloon : mBalloon) balloon = new Balloon(&mActiveBalloons);
     for (Bullet*& bullet : mBullet) bullet = new Bullet();
     for (Item*& item : mItem) item = new Item();
     for (SmartSprite*& sprite : mSmartSprite) sprite = new SmartSprite();

@@ -43,6 +43,7 @@ void GameDirector::playSound(Uint8 sound) {
 // A full pool answers slot 0, whose object the caller then replaces.
 
 Uint8 GameDirector::getBallonFreeIndex() {
+    if (mActiveBalloons == MAX_BALLOONS) return 0;
     for (Uint8 i = 0; i < MAX_BALLOONS; i++) {
         if (!mBalloon[i]->isActive()) return i;
     }
@@ -162,11 +163,7 @@ void GameDirector::startAllBalloons() {
 }
 
 Uint8 GameDirector::countBalloons() {
-    Uint8 count = 0;
-    for (Uint8 i = 0; i < MAX_BALLOONS; i++) {
-        if (mBalloon[i]->isActive()) count++;
-    }
-    return count;
+    return mActiveBalloons;
 }
 
 void GameDirector::createBullet(int x, int y, Uint8 kind) {

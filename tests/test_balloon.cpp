@@ -324,6 +324,34 @@ TEST(Balloon, MenaceSumsOnlyLiveUnpoppedBalloons) {
     EXPECT_EQ(active, 3);
 }
 
+TEST(Balloon, PoolCountChangesOnlyWhenTheBalloonTurnsOnOrOff) {
+    Uint8 count = 10;  // the other balloons of the pool
+    Balloon b(&count);
+    EXPECT_EQ(count, 10);  // made free
+    struct Step {
+        Uint8 kind;
+        int count;
+    } steps[] = {{BALLOON_1, 11}, {BALLOON_4, 11}, {NO_KIND, 10}, {NO_KIND, 10}, {9, 11}, {BALLOON_2, 11}};
+    for (const Step& s : steps) {
+        b.init(10.0f, 10, s.kind, BALLON_VELX_POSITIVE, 0, nullptr, nullptr);
+        EXPECT_EQ(count, s.count) << "after init with kind " << int(s.kind);
+    }
+    b.erase();
+    EXPECT_EQ(count, 10);
+    b.erase();
+    EXPECT_EQ(count, 10);
+
+    // A pop ends with the balloon erasing itself.
+    b.init(10.0f, 10, BALLOON_3, BALLON_VELX_POSITIVE, 0, nullptr, nullptr);
+    b.pop();
+    for (int i = 0; i < 121 && b.isActive(); ++i) {
+        EXPECT_EQ(count, 11);
+        b.update();
+    }
+    EXPECT_FALSE(b.isActive());
+    EXPECT_EQ(count, 10);
+}
+
 // ---- Sheet frames ----------------------------------------------------------------------------
 
 struct SheetCase {
@@ -388,6 +416,23 @@ TEST_P(BalloonSheet, PopFramesHoldTheLast) {
     Balloon b;
     startMoving(b, 100.0f, 40, c.kind, 0.0f, &sheet, renderer);
     for (int i = 0; i < 7; ++i) b.update();  // the pop starts at its first frame whatever ran before
+    b.pop();
+    EXPECT_TRUE(runShows(b, c.popX, {{1, 0}, {6, 1}, {56, 11}, {120, 11}}));
+}
+
+// A pool slot is set up again over whatever was there: a balloon of another kind half-way
+// through its pop.
+TEST_P(BalloonSheet, ReusedBalloonShowsOnlyItsNewKindsFrames) {
+    const SheetCase c = GetParam();
+    Balloon b;
+    startMoving(b, 60.0f, 40, c.kind == BALLOON_4 ? BALLOON_1 : BALLOON_4, 0.0f, &sheet, renderer);
+    b.pop();
+    for (int i = 0; i < 30; ++i) b.update();
+    b.init(100.0f, 40, c.kind, BALLON_VELX_POSITIVE, 0, &sheet, renderer);
+    EXPECT_TRUE(shows(b, c.movingX, 0));
+    b.setBeingCreated(false);
+    b.setStoppedTimer(60000);
+    EXPECT_TRUE(runShows(b, c.movingX, {{1, 0}, {11, 1}, {100, 9}, {102, 0}}));
     b.pop();
     EXPECT_TRUE(runShows(b, c.popX, {{1, 0}, {6, 1}, {56, 11}, {120, 11}}));
 }

@@ -62,6 +62,82 @@ TEST_F(RulesTest, FullBalloonPoolPutsBothChildrenIntoSlotZero) {
     EXPECT_EQ(activeBalloons(), MAX_BALLOONS);
 }
 
+// A full pool is known from the kept count of active balloons, without a search: a count that
+// drifted from the slots would put a child into slot 0 while a slot is free, or search a full pool.
+TEST_F(RulesTest, FreeBalloonSlotIsTheLowestFreeOneUntilThePoolIsFull) {
+    LTexture* texture = game().mTexture[TEXTURE_BALLOON].texture;
+    for (Uint8 freed : {0, 40, 74}) {
+        SCOPED_TRACE(int(freed));
+        game().resetBalloons();
+        for (int i = 0; i < MAX_BALLOONS; i++) placeBalloon(BALLOON_1, 10.0f, 10);
+        ASSERT_EQ(game().countBalloons(), MAX_BALLOONS);
+        game().mBalloon[freed]->erase();
+        EXPECT_EQ(game().countBalloons(), MAX_BALLOONS - 1);
+        EXPECT_EQ(game().getBallonFreeIndex(), freed);
+        EXPECT_EQ(game().createNewBalloon(0.0f, 20, BALLOON_2, BALLON_VELX_POSITIVE, 0, texture), freed);
+        EXPECT_EQ(game().countBalloons(), MAX_BALLOONS);
+        // Full again: slot 0 is replaced and the count stays.
+        EXPECT_EQ(game().createNewBalloon(0.0f, 20, BALLOON_3, BALLON_VELX_POSITIVE, 0, texture), 0);
+        EXPECT_EQ(game().mBalloon[0]->getKind(), BALLOON_3);
+        EXPECT_EQ(game().countBalloons(), MAX_BALLOONS);
+    }
+}
+
+TEST_F(RulesTest, ActiveBalloonCountFollowsEveryWayASlotIsTakenOrFreed) {
+    // Random operations on the pool, with the field often full: after each one the kept count
+    // matches the slots and the free slot is the lowest free one (0 when none is).
+    LTexture* texture = game().mTexture[TEXTURE_BALLOON].texture;
+    unsigned seed = 7;
+    auto next = [&seed](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 16) % unsigned(range));
+    };
+    makePlayerInvulnerable();
+    int fullSeen = 0;
+    for (int step = 0; step < 3000; step++) {
+        const Uint8 slot = Uint8(next(MAX_BALLOONS));
+        switch (next(10)) {
+            case 0:
+            case 1:
+            case 2:  // a newcomer or a child, also into a full pool
+                game().createNewBalloon(float(next(200)), next(120), Uint8(BALLOON_1 + next(4)),
+                                        BALLON_VELX_POSITIVE, Uint16(next(3)), texture);
+                break;
+            case 3:  // a pop by a bullet, also on a free or popping slot
+                game().popBalloon(slot);
+                break;
+            case 4:  // shots at whatever is in the slot, taken by the collision test
+                shootAt(game().mBalloon[slot]);
+                game().checkBulletBallonCollision();
+                break;
+            case 5:  // pop animations run out and their balloons erase themselves
+                for (int i = next(130); i > 0; i--) game().moveBalloons();
+                break;
+            case 6:  // an init from outside the pool operations, any kind or none
+                game().mBalloon[slot]->init(10.0f, 10, Uint8(next(6)), BALLON_VELX_POSITIVE, 0, texture,
+                                            game().mRenderer);
+                break;
+            case 7:
+                game().mBalloon[slot]->erase();
+                break;
+            case 8:
+                if (next(4) == 0) game().popAllBallons();
+                else tick();
+                break;
+            default:
+                if (next(20) == 0) game().resetBalloons();
+                break;
+        }
+        const int active = activeBalloons();
+        ASSERT_EQ(game().countBalloons(), active) << "step " << step;
+        Uint8 lowestFree = 0;
+        while (lowestFree < MAX_BALLOONS && game().mBalloon[lowestFree]->isActive()) lowestFree++;
+        ASSERT_EQ(game().getBallonFreeIndex(), lowestFree == MAX_BALLOONS ? 0 : lowestFree) << "step " << step;
+        fullSeen += active == MAX_BALLOONS;
+    }
+    EXPECT_GT(fullSeen, 100);  // the full pool was really visited
+}
+
 TEST_F(RulesTest, SplitChildrenAreCentredOnTheParentAndRise) {
     game().resetBalloons();
     Balloon* parent = placeBalloon(BALLOON_2, 0.0f, 60);

@@ -277,6 +277,81 @@ TEST(AnimatedSprite, InitEmptiesTheTableButKeepsPlaceAndMotion) {
     EXPECT_EQ(sprite.getSpriteClip().x, 190);
 }
 
+// A prepared table given to init must leave the sprite exactly as init followed by setting each
+// animation would, also over a sprite whose earlier table was longer and had more frames.
+TEST(AnimatedSprite, InitFromATableEqualsInitThenSettingEachAnimation) {
+    struct Part {
+        Uint8 frames;
+        Uint8 speed;
+        bool loop;
+    };
+    const std::vector<std::vector<Part>> tables = {
+        {{10, 10, true}, {12, 5, false}, {10, 20, true}},  // a balloon's
+        {{3, 2, false}},
+        {{0, 1, true}, {20, 1, true}},
+        {},
+    };
+    for (size_t t = 0; t < tables.size(); t++) {
+        SCOPED_TRACE("table " + std::to_string(t));
+        const std::vector<Part>& parts = tables[t];
+        std::vector<AnimatedSprite::Animation> table(parts.size());
+        for (size_t a = 0; a < parts.size(); a++) {
+            AnimatedSprite::Animation& to = table[a];
+            to = AnimatedSprite::Animation{};
+            for (Uint8 f = 0; f < parts[a].frames; f++) to.frames[f] = SDL_Rect{f * 10, int(a), 8, 8};
+            to.numFrames = parts[a].frames;
+            to.speed = parts[a].speed;
+            to.loop = parts[a].loop;
+            to.framesSet = parts[a].frames;
+        }
+        for (bool earlierTable : {false, true}) {
+            AnimatedSprite expected;
+            AnimatedSprite fromTable;
+            for (AnimatedSprite* s : {&expected, &fromTable}) {
+                if (earlierTable) {
+                    for (Uint8 a = 0; a < 5; a++) setUpAnimation(*s, a, 20, 3, false);
+                    s->setAnimationCounter(17);
+                }
+            }
+            expected.init(nullptr, nullptr);
+            for (size_t a = 0; a < parts.size(); a++) {
+                for (Uint8 f = 0; f < parts[a].frames; f++) expected.setAnimationFrames(Uint8(a), f, f * 10, int(a), 8, 8);
+                expected.setAnimationNumFrames(Uint8(a), parts[a].frames);
+                expected.setAnimationSpeed(Uint8(a), parts[a].speed);
+                expected.setAnimationLoop(Uint8(a), parts[a].loop);
+            }
+            fromTable.init(nullptr, nullptr, table.data(), Uint8(table.size()));
+
+            for (Uint8 a = 0; a < MAX_ANIMATIONS; a++) {
+                for (Uint8 f = 0; f < MAX_ANIMATION_FRAMES; f++) {
+                    const SDL_Rect e = expected.getAnimationClip(a, f);
+                    const SDL_Rect g = fromTable.getAnimationClip(a, f);
+                    ASSERT_TRUE(e.x == g.x && e.y == g.y && e.w == g.w && e.h == g.h)
+                        << "animation " << int(a) << " frame " << int(f) << (earlierTable ? " over a longer table" : "");
+                }
+                // Count, speed and looping show in the frames that animate picks; an empty animation
+                // that was given a speed shows that it loops by keeping the clip.
+                for (AnimatedSprite* s : {&expected, &fromTable}) {
+                    s->setAnimationCounter(0);
+                    s->setSpriteClip(99, 99, 1, 1);
+                }
+                if (a >= parts.size()) {
+                    expected.setAnimationSpeed(a, 1);
+                    fromTable.setAnimationSpeed(a, 1);
+                }
+                for (int call = 0; call < 50; call++) {
+                    expected.animate(a);
+                    fromTable.animate(a);
+                    const SDL_Rect e = expected.getSpriteClip();
+                    const SDL_Rect g = fromTable.getSpriteClip();
+                    ASSERT_TRUE(e.x == g.x && e.y == g.y && e.w == g.w && e.h == g.h)
+                        << "animation " << int(a) << " call " << call;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(SpriteDrawTest, AnimatedSpriteDrawsTheFrameThatAnimatePicked) {
     AnimatedSprite sprite;
     sprite.init(&texture, renderer);

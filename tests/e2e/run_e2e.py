@@ -6,7 +6,8 @@ through screenshots of the X screen and the sound stream the game sends to SDL's
 
   run_e2e.py --build BUILD_DIR play   the logo, the title and its menu, play with walking and
                                       shooting, the pause and its two choices, the options menu
-                                      with a new window size, QUIT; then the saved files
+                                      with a new window size, QUIT; then the saved files, and the
+                                      picture of play at dusk that brewquake-duskshot makes
   run_e2e.py --build BUILD_DIR idle   left alone: the logo, the intro, the title's idle time-out
                                       and the demo; then SIGTERM, which the game takes as a
                                       window close
@@ -47,6 +48,7 @@ BULLET_INK = (252, 214, 64)  # the palette's yellow, the shots' body
 BANNER_INK = (216, 54, 50)   # the palette's red, the start banner's plate
 # Rows of the play screen: the field above the score board, and the band the start banner crosses.
 FIELD_BOTTOM = 160
+BACKDROP_Y = 192  # the row of the play sheet where the two backdrops of the sky begin
 BANNER_ROWS = (70, 90)
 AUDIO_BYTES_PER_SECOND = 48000 * 2 * 2  # S16LE stereo at 48000 Hz
 SILENT_RMS = 30
@@ -254,20 +256,49 @@ def save(picture, artifacts, name):
 DOCS_SCALE = 3  # the store-page pictures: the window at its starting size, 768 x 576
 
 
-def save_docs(game, docs, name):
-    """Writes the window's picture at three times the logical screen into docs, after checking
-    that it is crisp: every pixel of the game is a whole 3 x 3 block of one colour."""
-    picture = game.screen(scaled_down=False)
+def check_crisp(picture, name):
+    """Fails unless the picture is the game at three times the logical screen, crisp: every pixel
+    of the game a whole 3 x 3 block of one colour. Returns the picture scaled back down."""
     if (picture.width, picture.height) != (SCREEN_W * DOCS_SCALE, SCREEN_H * DOCS_SCALE):
-        raise Failure("the window shows the game at %dx%d, not at three times its size" % (picture.width, picture.height))
+        raise Failure("%s shows the game at %dx%d, not at three times its size" % (name, picture.width, picture.height))
     small = picture.sample(DOCS_SCALE)
     for y in range(0, picture.height, 7):
         for x in range(0, picture.width, 5):
             if picture.at(x, y) != small.at(x // DOCS_SCALE, y // DOCS_SCALE):
                 raise Failure("%s is not a crisp whole-number scale of the game at %d,%d" % (name, x, y))
+    return small
+
+
+def save_docs(game, docs, name):
+    """Writes the window's picture at three times the logical screen into docs, after checking
+    that it is crisp."""
+    picture = game.screen(scaled_down=False)
+    check_crisp(picture, name)
     os.makedirs(docs, exist_ok=True)
     save(picture, docs, name)
     log("ok    store-page picture %s written to %s", name, docs)
+
+
+def dusk_picture(build, folder, media, artifacts, docs):
+    """Play at dusk, which no scripted run scores enough to reach: brewquake-duskshot plays a game
+    of the folder's game from the dusk score with the real rules and writes the window's frame."""
+    tool = os.path.join(build, "tools", "duskshot", "brewquake-duskshot")
+    if not os.access(tool, os.X_OK):
+        raise Failure("the dusk picture tool is not built: " + tool)
+    path = os.path.join(artifacts, "dusk.png")
+    try:
+        run([tool, folder, path], timeout=240)
+    except subprocess.TimeoutExpired:
+        raise Failure("brewquake-duskshot did not finish within 240 s")
+    picture = pixels.read_png(path)
+    reason = media.dusk_check(check_crisp(picture, "dusk.png"))
+    if reason is not None:
+        raise Failure("dusk.png: " + reason)
+    log("ok    dusk play picture (dusk backdrop, the worker on the floor)")
+    if docs:
+        os.makedirs(docs, exist_ok=True)
+        save(picture, docs, "dusk")
+        log("ok    store-page picture dusk written to %s", docs)
 
 
 def wait_for(game, name, check, timeout, every=0.2):
@@ -305,6 +336,12 @@ class Media:
         # sheet's top-left 256 x 192, where it is not the colour key.
         self.play_front = [(x, y, game_bg.at(x, y)) for y in range(0, FIELD_BOTTOM, 2) for x in range(0, SCREEN_W, 2)
                            if game_bg.at(x, y) != MAGENTA]
+        # Where the window shows the sky, and the morning and the dusk backdrop differ there: the
+        # sheet's row below the office, morning on the left, dusk on the right.
+        self.backdrops = [(x, y, game_bg.at(x, BACKDROP_Y + y), game_bg.at(SCREEN_W + x, BACKDROP_Y + y))
+                          for y in range(0, FIELD_BOTTOM, 2) for x in range(0, SCREEN_W, 2)
+                          if game_bg.at(x, y) == MAGENTA
+                          and game_bg.at(x, BACKDROP_Y + y) != game_bg.at(SCREEN_W + x, BACKDROP_Y + y)]
 
     def logo_check(self, picture):
         same = total = 0
@@ -385,6 +422,18 @@ class Media:
             return "a pause menu is shown"
         if picture.bounds(TITLE_BAR) is not None:
             return "a title menu is shown"
+        return None
+
+    def dusk_check(self, picture):
+        morning = sum(picture.at(x, y) == m for x, y, m, d in self.backdrops)
+        dusk = sum(picture.at(x, y) == d for x, y, m, d in self.backdrops)
+        # Bubbles, shots, items and the moving clouds cover some of the sky (a third of it in
+        # docs/dusk.png); a backdrop half way between the two is neither.
+        if dusk < len(self.backdrops) * 0.4 or morning > len(self.backdrops) * 0.02:
+            return "the sky is not the dusk backdrop: %d of %d sampled pixels are dusk, %d morning" % (
+                dusk, len(self.backdrops), morning)
+        if player_box(picture) is None:
+            return "no office worker on the floor"
         return None
 
 
@@ -669,6 +718,7 @@ def play_run(build, work, artifacts, docs):
         if game:
             game.stop()
         x.stop()
+    dusk_picture(build, folder, media, artifacts, docs)
 
 
 def idle_run(build, work, artifacts, docs):
@@ -719,8 +769,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", required=True, help="the CMake build folder to install from")
     parser.add_argument("--artifacts", help="where screenshots and the game's output are kept")
-    parser.add_argument("--docs", help="also write the README's pictures here at three times the screen: title.png and"
-                        " play.png (play run), intro.png (idle run)")
+    parser.add_argument("--docs", help="also write the README's pictures here at three times the screen: title.png,"
+                        " play.png and dusk.png (play run), intro.png (idle run)")
     parser.add_argument("--keep", action="store_true", help="keep the temporary folder")
     parser.add_argument("--cmake", default="cmake", help="the cmake that installs the build")
     parser.add_argument("run", choices=("play", "idle"))

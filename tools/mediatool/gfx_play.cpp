@@ -87,7 +87,12 @@ Canvas backdrop(bool dusk, const Palette& pal) {
         c.disc(150, 54, 11, pal("yellow"));
         c.disc(150, 54, 7, pal("cream"));
         Rng rng{99};
-        for (int i = 0; i < 24; ++i) c.set(rng.next(256), rng.next(30), pal("foam"));
+        for (int i = 0; i < 24; ++i) {
+            // Two draws in one call's arguments would come in the compiler's order; row first.
+            const int y = rng.next(30);
+            const int x = rng.next(256);
+            c.set(x, y, pal("foam"));
+        }
     } else {
         sky(c, 0, 0, 256, 96, {pal("sky_deep"), pal("sky"), pal("sky_pale"), pal("sky_pale")});
         c.disc(196, 30, 11, pal("yellow"));
