@@ -22,6 +22,7 @@ for arch in "$@"; do
   PACKAGES+=(
     "crossbuild-essential-$arch"
     "libsdl2-dev:$arch" "libstb-dev:$arch" "libvorbis-dev:$arch" "libgtest-dev:$arch"
+    "libegl-mesa0:$arch" "libgl1-mesa-dri:$arch"
   )
 done
 

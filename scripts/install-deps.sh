@@ -4,7 +4,8 @@
 #   install-deps.sh [GROUP]...   (no group: play)
 # Groups:
 #   play     building and playing the game (make play, and a release build without tests)
-#   test     the unit, end-to-end, sanitizer and fuzz tests (make build, make test)
+#   test     the unit, end-to-end, sanitizer and fuzz tests (make build, make test); Mesa's EGL
+#            and llvmpipe draw the accelerated renderer's test frame without a GPU
 #   bench    the benchmarks and their profiles (make bench)
 #   package  building and checking the Debian package (make package-test)
 # A new purpose gets a group of its own below.
@@ -14,7 +15,8 @@ packages_of() {
   case "$1" in
     play) echo build-essential cmake pkg-config git libsdl2-dev libstb-dev libvorbis-dev ;;
     test) echo libgtest-dev clang libclang-rt-14-dev \
-               xvfb xdotool x11-utils imagemagick sox python3 desktop-file-utils appstream ;;
+               xvfb xdotool x11-utils imagemagick sox python3 desktop-file-utils appstream \
+               libegl-mesa0 libgl1-mesa-dri ;;
     bench) echo libbenchmark-dev valgrind time python3 xvfb ;;
     package) echo debhelper devscripts lintian fakeroot desktop-file-utils appstream xvfb x11-utils python3 ;;
     *) echo "install-deps.sh: unknown group '$1' (play, test, bench, package)" >&2; return 1 ;;

@@ -61,6 +61,14 @@ public:
     // One pass of runGame's loop: at most one logic tick, then one drawn frame.
     void runGameFrame();
     bool initSDL();
+    // The three render targets (mBackbuffer, mTitleSurface, mInstructionsSurface); false when
+    // one of them could not be made.
+    bool createRenderTargets();
+    // A GPU renderer can lose what its render targets hold (SDL_RENDER_TARGETS_RESET: a context
+    // that was reset or lost, a mode change on some drivers) or every texture with the device
+    // itself (SDL_RENDER_DEVICE_RESET); nextEvent hands every event here, and this puts back
+    // what was lost.
+    void handleRenderReset(const SDL_Event& event);
     // Gives the window the game's icon, when the game folder has it.
     void setWindowIcon();
     void changeFullScreenMode();
@@ -140,6 +148,10 @@ public:
 
     // Paints mTitleSurface with the title tile; part of loading the title's media.
     void buildTitleBackground();
+    // The painting alone, without moving the visible window back to the corner.
+    void paintTitleSurface();
+    // Loads again, from their files, the images that are loaded now; after a lost device.
+    void reloadTextures();
 
     // The data files: read (or created with defaults) by loadMedia(GAME_STATE_INIT), written by
     // unLoadMedia(GAME_STATE_INIT). Each read* sets the members' defaults first.

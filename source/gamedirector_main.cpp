@@ -314,6 +314,7 @@ void GameDirector::setGameStatus(Uint8 status) {
 bool GameDirector::nextEvent() {
     if (SDL_PollEvent(mEventHandler) == 0) return false;
     handleDeviceEvent(*mEventHandler);
+    handleRenderReset(*mEventHandler);
     if (mEventHandler->type != SDL_QUIT) return true;
     mGameStatus = GAME_STATE_QUIT;
     return false;
@@ -425,8 +426,16 @@ bool GameDirector::initSDL() {
             mFramePacer.setDisplayMayPace((info.flags & SDL_RENDERER_SOFTWARE) == 0);
     }
 
-    // The render targets. Without a renderer each of them fails with its own message. Every
-    // target is opaque all over (each screen clears it first), so it is copied without blending.
+    if (!createRenderTargets()) success = false;
+
+    printf("\n");
+    return success;
+}
+
+bool GameDirector::createRenderTargets() {
+    // Without a renderer each of them fails with its own message. Every target is opaque all over
+    // (each screen clears it first), so it is copied without blending.
+    bool success = true;
     const Uint32 format = targetFormat(mRenderer, mWindow);
     auto createTarget = [this, &success, format](Uint32 w, Uint32 h, const char* name) {
         SDL_Texture* target = SDL_CreateTexture(mRenderer, format, SDL_TEXTUREACCESS_TARGET, w, h);
@@ -441,9 +450,27 @@ bool GameDirector::initSDL() {
     mBackbuffer = createTarget(SCREEN_WIDTH, SCREEN_HEIGHT, "Backbuffer");
     mTitleSurface = createTarget(TITLE_SURFACE_WIDTH, TITLE_SURFACE_HEIGHT, "TitleSurface");
     mInstructionsSurface = createTarget(SCREEN_WIDTH, SCREEN_HEIGHT, "InstructionsSurface");
-
-    printf("\n");
     return success;
+}
+
+void GameDirector::handleRenderReset(const SDL_Event& event) {
+    if (event.type != SDL_RENDER_TARGETS_RESET && event.type != SDL_RENDER_DEVICE_RESET) return;
+    if (event.type == SDL_RENDER_DEVICE_RESET) {
+        // Every texture went with the device: the targets are made anew, the images uploaded again.
+        for (SDL_Texture* target : {mBackbuffer, mTitleSurface, mInstructionsSurface})
+            if (target != nullptr) SDL_DestroyTexture(target);
+        createRenderTargets();
+        reloadTextures();
+    }
+    // Events are read between frames, the window being the target, and most screens draw their
+    // target anew every frame. What is kept from one frame to the next is put back: the title
+    // background, painted once per visit, and the last play frame that the pause menu lies over.
+    if (mTexture[TEXTURE_TITLE].texture->getWidth() > 0) paintTitleSurface();
+    SDL_SetRenderTarget(mRenderer, mBackbuffer);
+    SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
+    SDL_RenderClear(mRenderer);
+    if (mGamePaused && mTexture[TEXTURE_GAME_BG].texture->getWidth() > 0) renderPlayField();
+    SDL_SetRenderTarget(mRenderer, nullptr);
 }
 
 // The picture the desktop shows for the window (task bar, window switcher): the game folder's

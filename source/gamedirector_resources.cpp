@@ -295,6 +295,11 @@ bool GameDirector::unLoadMedia(Uint8 status) {
 }
 
 void GameDirector::buildTitleBackground() {
+    paintTitleSurface();
+    mTitleBackgroundWindow = SDL_Rect{0, 0, int(SCREEN_WIDTH), int(SCREEN_HEIGHT)};
+}
+
+void GameDirector::paintTitleSurface() {
     SDL_SetRenderTarget(mRenderer, mTitleSurface);
     SDL_SetRenderDrawColor(mRenderer, TITLE_SURFACE_COLOR_R, TITLE_SURFACE_COLOR_G, TITLE_SURFACE_COLOR_B, 255);
     SDL_RenderClear(mRenderer);
@@ -306,8 +311,13 @@ void GameDirector::buildTitleBackground() {
             mTitleTile->render();
         }
     }
-    mTitleBackgroundWindow = SDL_Rect{0, 0, int(SCREEN_WIDTH), int(SCREEN_HEIGHT)};
     SDL_SetRenderTarget(mRenderer, nullptr);
+}
+
+void GameDirector::reloadTextures() {
+    // The images of the states not running stay unloaded, as they were.
+    for (resourceTexture& entry : mTexture)
+        if (entry.texture->getWidth() > 0) loadTextureFromFile(entry.texture, entry.file, mRenderer);
 }
 
 // ---- Saved data files --------------------------------------------------------------------------

@@ -21,9 +21,10 @@
 const Uint8* keystates = nullptr;
 
 double distanceSquared(int x1, int y1, int x2, int y2) {
-    const int deltaX = x2 - x1;
-    const int deltaY = y2 - y1;
-    return deltaX * deltaX + deltaY * deltaY;
+    // In 64 bits: colliders are 16-bit, and the square of a wrapped one's distance is not an int.
+    const Sint64 deltaX = Sint64(x2) - x1;
+    const Sint64 deltaY = Sint64(y2) - y1;
+    return double(deltaX * deltaX + deltaY * deltaY);
 }
 
 bool checkCollision(Circle& a, Circle& b) {

@@ -2,18 +2,24 @@
 // The director's platform start-up, display settings, the fixed logic tick of the playing loop
 // and frame pacing. These run on the dummy video driver and need no media.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <memory>
 
 #include "gameclock.h"
 #include "gamedirector.h"
+#include "ltexture.h"
+#include "menu.h"
 #include "player.h"
 #include "support/director.h"
 #include "support/headless.h"
+#include "support/play.h"
 #include "vesk_audio.h"
 
 namespace {
@@ -329,6 +335,224 @@ TEST_F(PlatformTest, AReplacedClockNeverWaitsForRealTime) {
         });
         EXPECT_LT(ms, 5.0 * FRAME_MS) << "clock step " << step;  // far less than 50 paced frames
     }
+}
+
+// ---- Render-target and device resets ----------------------------------------------------------
+// The dummy driver never loses a texture itself: each case wipes what the event says was lost,
+// sends the event, lets the game read it, and reads the picture back.
+
+const Uint32 RENDER_RESETS[] = {SDL_RENDER_TARGETS_RESET, SDL_RENDER_DEVICE_RESET};
+const Rgba WIPED = {1, 2, 3, 255};
+
+const char* resetName(Uint32 type) {
+    return type == SDL_RENDER_TARGETS_RESET ? "targets reset" : "device reset";
+}
+
+void receive(GameDirector& game, Uint32 type) {
+    SDL_Event event{};
+    event.type = type;
+    SDL_PushEvent(&event);
+    game.pollEvents();
+}
+
+std::vector<Rgba> pixelsOf(GameDirector& game, SDL_Texture* target) {
+    int w = 0, h = 0;
+    SDL_QueryTexture(target, nullptr, nullptr, &w, &h);
+    std::vector<Rgba> pixels(size_t(w) * h);
+    SDL_SetRenderTarget(game.mRenderer, target);
+    EXPECT_EQ(SDL_RenderReadPixels(game.mRenderer, nullptr, SDL_PIXELFORMAT_ABGR8888, pixels.data(), w * 4), 0)
+        << SDL_GetError();
+    SDL_SetRenderTarget(game.mRenderer, nullptr);
+    return pixels;
+}
+
+void wipe(GameDirector& game, SDL_Texture* target) {
+    SDL_SetRenderTarget(game.mRenderer, target);
+    SDL_SetRenderDrawColor(game.mRenderer, WIPED.r, WIPED.g, WIPED.b, WIPED.a);
+    SDL_RenderClear(game.mRenderer);
+    SDL_SetRenderTarget(game.mRenderer, nullptr);
+}
+
+size_t differing(const std::vector<Rgba>& a, const std::vector<Rgba>& b) {
+    if (a.size() != b.size()) return std::max(a.size(), b.size());
+    size_t n = 0;
+    for (size_t i = 0; i < a.size(); i++) n += a[i] == b[i] ? 0 : 1;
+    return n;
+}
+
+class PausedPlayReset : public PlayTest {};
+
+TEST_F(PausedPlayReset, TheLastPlayFrameIsDrawnAgainUnderThePauseMenu) {
+    tick(40);
+    game().mGamePaused = true;
+    for (Uint32 reset : RENDER_RESETS) {
+        SCOPED_TRACE(resetName(reset));
+        rewindBands();
+        const std::vector<Rgba> frame = drawPlayField().pixels;
+        wipe(game(), game().mBackbuffer);
+        rewindBands();
+        receive(game(), reset);
+        EXPECT_EQ(differing(pixelsOf(game(), game().mBackbuffer), frame), 0u);
+        EXPECT_EQ(SDL_GetRenderTarget(game().mRenderer), nullptr);
+    }
+    game().mGamePaused = false;
+}
+
+// The title screen's media loaded, as for its loop.
+class TitleReset : public DirectorTest {
+protected:
+    void SetUp() override {
+        DirectorTest::SetUp();
+        if (director == nullptr) return;
+        ASSERT_TRUE(director->loadMedia(GAME_STATE_TITLE));
+        titleLoaded = true;
+    }
+    void TearDown() override {
+        if (titleLoaded) captureStdout([&] { director->unLoadMedia(GAME_STATE_TITLE); });
+        DirectorTest::TearDown();
+    }
+    bool titleLoaded = false;
+};
+
+TEST_F(TitleReset, TheBackgroundIsPaintedAgainAndScrollsOnFromWhereItWas) {
+    const std::vector<Rgba> painted = pixelsOf(*director, director->mTitleSurface);
+    ASSERT_FALSE(painted.front() == WIPED);
+    for (Uint32 reset : RENDER_RESETS) {
+        SCOPED_TRACE(resetName(reset));
+        director->mTitleBackgroundWindow = SDL_Rect{17, 9, int(SCREEN_WIDTH), int(SCREEN_HEIGHT)};
+        wipe(*director, director->mTitleSurface);
+        receive(*director, reset);
+        EXPECT_EQ(differing(pixelsOf(*director, director->mTitleSurface), painted), 0u);
+        EXPECT_EQ(director->mTitleBackgroundWindow.x, 17);
+        EXPECT_EQ(director->mTitleBackgroundWindow.y, 9);
+    }
+}
+
+TEST_F(TitleReset, ALostDeviceLoadsTheImagesInUseAgainFromTheirFilesAndRemakesTheTargets) {
+    // The title picture on disk becomes one colour: only an image loaded again from its file
+    // paints the title background with it.
+    LTexture* title = director->mTexture[TEXTURE_TITLE].texture;
+    const int w = title->getWidth(), h = title->getHeight();
+    const Rgba solid = {40, 50, 60, 255};
+    std::vector<Uint8> rgba;
+    for (int i = 0; i < w * h; i++) rgba.insert(rgba.end(), {solid.r, solid.g, solid.b, solid.a});
+    ASSERT_TRUE(writePng(director->mTexture[TEXTURE_TITLE].file, w, h, rgba));
+
+    receive(*director, SDL_RENDER_TARGETS_RESET);  // the images themselves were not lost
+    EXPECT_FALSE(pixelsOf(*director, director->mTitleSurface).front() == solid);
+    receive(*director, SDL_RENDER_DEVICE_RESET);
+    EXPECT_EQ(differing(pixelsOf(*director, director->mTitleSurface),
+                        std::vector<Rgba>(size_t(TITLE_SURFACE_WIDTH) * TITLE_SURFACE_HEIGHT, solid)),
+              0u);
+    EXPECT_EQ(title->getWidth(), w);
+
+    // The images of the start-up and the title are back; those of the other states stay unloaded.
+    for (Uint8 loaded : {TEXTURE_FONT_WHITE, TEXTURE_MENU, TEXTURE_TITLE})
+        EXPECT_GT(director->mTexture[loaded].texture->getWidth(), 0) << int(loaded);
+    for (Uint8 unloaded : {TEXTURE_LOGO, TEXTURE_BALLOON})
+        EXPECT_EQ(director->mTexture[unloaded].texture->getWidth(), 0) << int(unloaded);
+
+    struct Target {
+        SDL_Texture* texture;
+        int w, h;
+    };
+    for (const Target& t : {Target{director->mBackbuffer, 256, 192}, Target{director->mTitleSurface, 512, 384},
+                            Target{director->mInstructionsSurface, 256, 192}}) {
+        int access = 0, tw = 0, th = 0;
+        ASSERT_EQ(SDL_QueryTexture(t.texture, nullptr, &access, &tw, &th), 0) << SDL_GetError();
+        EXPECT_EQ(access, SDL_TEXTUREACCESS_TARGET);
+        EXPECT_EQ(tw, t.w);
+        EXPECT_EQ(th, t.h);
+    }
+}
+
+// ---- The accelerated renderer ------------------------------------------------------------------
+// A board's GPU draws through SDL's OpenGL ES 2 renderer. Mesa's llvmpipe gives one here without a
+// GPU or a display (SDL's off-screen video driver over EGL), so a frame of the game drawn with it
+// can be compared with the software renderer's.
+
+const int FRAME_UNAVAILABLE = 77;
+
+// A frame of play, two seconds into a seeded game, the backdrops half blended and the pause menu's
+// translucent box over it, drawn into the back buffer by the renderer named, in a process of its
+// own (SDL starts once per process). Empty when that renderer cannot be had here.
+std::vector<Rgba> pausedFrameDrawnBy(const char* renderDriver) {
+    TempGameFolder folder;
+    const std::string file = folder.root + "/frame.rgba";
+    const pid_t child = fork();
+    if (child == 0) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_RENDER_DRIVER", renderDriver, 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        GameDirector* game = startDirector(folder);
+        SDL_RendererInfo info;
+        if (game == nullptr || SDL_GetRendererInfo(game->mRenderer, &info) != 0 ||
+            strcmp(info.name, renderDriver) != 0 || !game->loadMedia(GAME_STATE_PLAYING))
+            _exit(FRAME_UNAVAILABLE);
+        srand(1);
+        game->setGameStatus(GAME_STATE_PLAYING);
+        game->init(true);
+        game->mPlayFieldDrawOnly = false;
+        for (int i = 0; i < 130; i++) game->updatePlayField();
+        game->mScore = BACKGROUND_FADE_SCORE_STEP * 128;
+        SDL_SetRenderTarget(game->mRenderer, game->mBackbuffer);
+        SDL_SetRenderDrawColor(game->mRenderer, 0, 0, 0, 255);
+        SDL_RenderClear(game->mRenderer);
+        game->renderPlayField();
+        game->mMenuPause->render();
+        std::vector<Rgba> pixels(size_t(SCREEN_WIDTH) * SCREEN_HEIGHT);
+        if (SDL_RenderReadPixels(game->mRenderer, nullptr, SDL_PIXELFORMAT_ABGR8888, pixels.data(),
+                                 SCREEN_WIDTH * 4) != 0)
+            _exit(1);
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(pixels.data()),
+                                                    std::streamsize(pixels.size() * sizeof(Rgba)));
+        _exit(0);  // the data files of the folder are of no interest
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == FRAME_UNAVAILABLE))
+        << renderDriver << ": status " << status;
+    std::vector<Rgba> pixels(size_t(SCREEN_WIDTH) * SCREEN_HEIGHT);
+    std::ifstream in(file, std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(pixels.data()), std::streamsize(pixels.size() * sizeof(Rgba))))
+        return {};
+    return pixels;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define BREWQUAKE_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BREWQUAKE_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+TEST(AcceleratedRenderer, OpenGlEs2DrawsThePictureOfTheSoftwareRenderer) {
+#ifdef BREWQUAKE_ADDRESS_SANITIZER
+    // llvmpipe's code generator registers its unwind tables while holding the unwinder's lock,
+    // allocating there; the sanitizer's slow unwinding of that allocation waits on the same lock.
+    GTEST_SKIP() << "llvmpipe deadlocks under the address sanitizer's slow unwinding";
+#endif
+    SKIP_WITHOUT_MEDIA();
+    const std::vector<Rgba> software = pausedFrameDrawnBy("software");
+    ASSERT_FALSE(software.empty());
+    const std::vector<Rgba> gles = pausedFrameDrawnBy("opengles2");
+    if (gles.empty()) GTEST_SKIP() << "no OpenGL ES 2 here (Mesa's EGL and llvmpipe are missing)";
+
+    // The two blend translucent pixels rounding apart (by 2 at most here, Mesa 22's llvmpipe); a
+    // wrong format, a texture not drawn or a colour key left opaque are far more.
+    const int ROUNDING = 3;
+    int worst = 0;
+    size_t off = 0, firstOff = 0;
+    for (size_t i = 0; i < software.size(); i++) {
+        const int d = std::max({std::abs(software[i].r - gles[i].r), std::abs(software[i].g - gles[i].g),
+                                std::abs(software[i].b - gles[i].b)});
+        worst = std::max(worst, d);
+        if (d > ROUNDING && off++ == 0) firstOff = i;
+    }
+    EXPECT_EQ(off, 0u) << "worst difference " << worst << ", first at (" << firstOff % SCREEN_WIDTH << ", "
+                       << firstOff / SCREEN_WIDTH << "): software " << software[firstOff] << ", OpenGL ES 2 "
+                       << gles[firstOff];
 }
 
 }  // namespace

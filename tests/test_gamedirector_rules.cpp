@@ -31,6 +31,12 @@ TEST(CollisionTest, CirclesThatOnlyTouchDoNotCollide) {
         EXPECT_EQ(checkCollision(balloon, bullet), c.collide);
     }
     EXPECT_DOUBLE_EQ(distanceSquared(3, 4, 0, 0), 25.0);
+    // A collider that wrapped past 0 (a shot just above the top edge) is 65535 away, whose square
+    // is past a 32-bit int.
+    EXPECT_DOUBLE_EQ(distanceSquared(0, 0, 65535, 65535), 2.0 * 65535.0 * 65535.0);
+    Circle wrapped{100, 65535, 5};
+    Circle balloon{100, 50, 18};
+    EXPECT_FALSE(checkCollision(wrapped, balloon));
 }
 
 using RulesTest = PlayTest;

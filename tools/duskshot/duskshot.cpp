@@ -179,7 +179,7 @@ private:
 };
 
 // One game from its reset, as long as it lasts or until the picture is written.
-bool playOneGame(unsigned seed, Uint32 hiScore) {
+void playOneGame(unsigned seed, Uint32 hiScore) {
     srand(seed);
     gGame->init(true);
     gGame->disableDemoMode();
@@ -188,12 +188,11 @@ bool playOneGame(unsigned seed, Uint32 hiScore) {
     gGame->mPlayer->setScore(int(DUSK_SCORE));
     gGame->setScore(DUSK_SCORE);
     for (int tick = 0; tick < TICKS_PER_GAME && !gWritten; tick++) {
-        if (gGame->mGameStatus != GAME_STATE_PLAYING || !gGame->mPlayer->isAlive()) return false;
+        if (gGame->mGameStatus != GAME_STATE_PLAYING || !gGame->mPlayer->isAlive()) return;
         steer();
         gNow += TICKS_SPEED + 1;
         gGame->runGameFrame();
     }
-    return gWritten;
 }
 
 }  // namespace
@@ -245,13 +244,15 @@ int main(int argc, char* argv[]) {
         fprintf(stderr, "brewquake-duskshot: the game did not start from %s\n", argv[1]);
     } else {
         const Uint32 hiScore = gGame->mHiScore;
-        unsigned seed = 1;
-        while (seed <= SEEDS && !playOneGame(seed, hiScore)) seed++;
+        // Game n is played with seed n. A window close (SDL makes one of SIGTERM and Ctrl-C) ends
+        // the run, not only the game.
+        unsigned games = 0;
+        while (games < SEEDS && !gWritten && gGame->mGameStatus != GAME_STATE_QUIT) playOneGame(++games, hiScore);
         if (gWritten)
-            fprintf(stderr, "brewquake-duskshot: %s from the game of seed %u, at %u points\n", gOut.c_str(), seed,
+            fprintf(stderr, "brewquake-duskshot: %s from the game of seed %u, at %u points\n", gOut.c_str(), games,
                     unsigned(gGame->mScore));
         else
-            fprintf(stderr, "brewquake-duskshot: none of %u games gave the picture\n", SEEDS);
+            fprintf(stderr, "brewquake-duskshot: no picture after %u games\n", games);
         QuietStdout quiet;
         gGame->unLoadMedia(GAME_STATE_PLAYING);
         delete gGame;
