@@ -27,13 +27,21 @@ double distanceSquared(int x1, int y1, int x2, int y2) {
     return double(deltaX * deltaX + deltaY * deltaY);
 }
 
-bool checkCollision(Circle& a, Circle& b) {
+namespace {
+// checkCollision, inlined into the collision passes below, which ask it for thousands of pairs
+// per tick on a crowded field.
+inline bool overlap(const Circle& a, const Circle& b) {
     const int reach = a.r + b.r;
     // Most pairs of a crowded field are apart by a column distance alone, which settles them
     // without the squares.
     const int dx = int(a.x) - int(b.x);
     if (dx >= reach || -dx >= reach) return false;
     return distanceSquared(a.x, a.y, b.x, b.y) < reach * reach;
+}
+}  // namespace
+
+bool checkCollision(Circle& a, Circle& b) {
+    return overlap(a, b);
 }
 
 void GameDirector::playSound(Uint8 sound) {
@@ -223,7 +231,7 @@ bool GameDirector::checkPlayerBallonCollision() {
     for (Uint8 i = 0; i < MAX_BALLOONS; i++) {
         Balloon* balloon = mBalloon[i];
         if (balloon->isActive() && !balloon->isStopped() && !balloon->isInvulnerable() &&
-            checkCollision(*mPlayer->getCollider(), *balloon->getCollider())) {
+            overlap(*mPlayer->getCollider(), *balloon->getCollider())) {
             return true;
         }
     }
@@ -252,7 +260,7 @@ void GameDirector::checkBulletBallonCollision() {
         if (!balloon->isActive() || balloon->isInvulnerable()) continue;
         Circle& balloonCollider = *balloon->getCollider();
         for (Uint8 k = 0; k < count; k++) {
-            if (!checkCollision(balloonCollider, colliders[k])) continue;
+            if (!overlap(balloonCollider, colliders[k])) continue;
             Bullet* bullet = mBullet[flying[k]];
 
             // The hit counts before its points: the first hit of a game already scores at 1.1.
