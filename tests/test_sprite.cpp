@@ -297,7 +297,6 @@ TEST(AnimatedSprite, InitFromATableEqualsInitThenSettingEachAnimation) {
         std::vector<AnimatedSprite::Animation> table(parts.size());
         for (size_t a = 0; a < parts.size(); a++) {
             AnimatedSprite::Animation& to = table[a];
-            to = AnimatedSprite::Animation{};
             for (Uint8 f = 0; f < parts[a].frames; f++) to.frames[f] = SDL_Rect{f * 10, int(a), 8, 8};
             to.numFrames = parts[a].frames;
             to.speed = parts[a].speed;
@@ -307,8 +306,8 @@ TEST(AnimatedSprite, InitFromATableEqualsInitThenSettingEachAnimation) {
         for (bool earlierTable : {false, true}) {
             AnimatedSprite expected;
             AnimatedSprite fromTable;
-            for (AnimatedSprite* s : {&expected, &fromTable}) {
-                if (earlierTable) {
+            if (earlierTable) {
+                for (AnimatedSprite* s : {&expected, &fromTable}) {
                     for (Uint8 a = 0; a < 5; a++) setUpAnimation(*s, a, 20, 3, false);
                     s->setAnimationCounter(17);
                 }
