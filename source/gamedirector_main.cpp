@@ -457,14 +457,17 @@ void GameDirector::handleRenderReset(const SDL_Event& event) {
     if (event.type != SDL_RENDER_TARGETS_RESET && event.type != SDL_RENDER_DEVICE_RESET) return;
     if (event.type == SDL_RENDER_DEVICE_RESET) {
         // Every texture went with the device: the targets are made anew, the images uploaded again.
-        for (SDL_Texture* target : {mBackbuffer, mTitleSurface, mInstructionsSurface})
+        for (SDL_Texture* target : {mBackbuffer, mTitleSurface, mInstructionsSurface, mBackdrop})
             if (target != nullptr) SDL_DestroyTexture(target);
+        mBackdrop = nullptr;  // made again at its next use
         createRenderTargets();
         reloadTextures();
     }
     // Events are read between frames, the window being the target, and most screens draw their
     // target anew every frame. What is kept from one frame to the next is put back: the title
-    // background, painted once per visit, and the last play frame that the pause menu lies over.
+    // background, painted once per visit, and the last play frame that the pause menu lies over,
+    // its backdrops drawn anew rather than copied from their lost target.
+    mBackdropAlpha = BACKDROP_NOT_DRAWN;
     if (mTexture[TEXTURE_TITLE].texture->getWidth() > 0) paintTitleSurface();
     SDL_SetRenderTarget(mRenderer, mBackbuffer);
     SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);

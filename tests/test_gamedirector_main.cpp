@@ -390,6 +390,8 @@ TEST_F(PausedPlayReset, TheLastPlayFrameIsDrawnAgainUnderThePauseMenu) {
         rewindBands();
         const std::vector<Rgba> frame = drawPlayField().pixels;
         wipe(game(), game().mBackbuffer);
+        ASSERT_NE(game().mBackdrop, nullptr);  // the backdrops' own target was lost as well
+        wipe(game(), game().mBackdrop);
         rewindBands();
         receive(game(), reset);
         EXPECT_EQ(differing(pixelsOf(game(), game().mBackbuffer), frame), 0u);
