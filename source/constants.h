@@ -524,8 +524,8 @@ const Uint8 MULTIPLIER_TEXT_LENGTH = 3;
 // The play background: the left backdrop fades out by one alpha step per this many points.
 const Uint32 BACKGROUND_FADE_SCORE_STEP = 392;
 const SDL_Rect BACKDROP_BACK_CLIP = {256, 192, 256, 192};
-const int BACKDROP_NOT_DRAWN = -1;  // mBackdropAlpha: no alpha, the cached backdrop is stale
 const SDL_Rect BACKDROP_FRONT_CLIP = {0, 192, 256, 192};
+const int BACKDROP_NOT_DRAWN = -1;  // mBackdropAlpha: no alpha, the cached backdrop is stale
 // The ground strip has two pictures one above the other, switching every few ticks.
 const int GROUND_STRIP_CLIP_X = 256;
 const int GROUND_STRIP_CLIP_Y = 85;

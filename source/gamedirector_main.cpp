@@ -47,10 +47,6 @@ SDL_Renderer* createSoftwareRenderer(SDL_Window* window) {
     return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
 }
 
-// A GPU keeps SDL's accelerated renderer with vertical sync. An OpenGL that rasterises on the
-// CPU draws the same picture for several times the work of the software renderer; and where
-// there is no accelerated renderer at all (the dummy driver, a console without OpenGL) the
-// software renderer is what there is.
 // The pixel layout of the render targets. SDL's software renderer blends into a target of the
 // window's own layout in its fast routines and copies it to the window by a plain stretch; into
 // RGBA8888 it blends pixel by pixel in its general routine, several times slower. The picture is
@@ -64,6 +60,10 @@ Uint32 targetFormat(SDL_Renderer* renderer, SDL_Window* window) {
     return software && eightBitsAChannel ? windowFormat : Uint32(SDL_PIXELFORMAT_RGBA8888);
 }
 
+// A GPU keeps SDL's accelerated renderer with vertical sync. An OpenGL that rasterises on the
+// CPU draws the same picture for several times the work of the software renderer; and where
+// there is no accelerated renderer at all (the dummy driver, a console without OpenGL) the
+// software renderer is what there is.
 SDL_Renderer* createGameRenderer(SDL_Window* window, const std::string& openGl) {
     if (isSoftwareOpenGl(openGl)) return createSoftwareRenderer(window);
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
