@@ -52,6 +52,9 @@ public:
     // ---- Start-up, state machine and the playing loop (gamedirector_main.cpp) ----------------
     Uint8 getGameStatus();
     void setGameStatus(Uint8 status);
+    // One visit of a state, as the main loop makes it: its media loaded, its loop run, its media
+    // released. False, with nothing done, for a state that has no loop of its own.
+    bool runState(Uint8 state);
     // Every loop reads its events through these. nextEvent takes the next pending
     // event into mEventHandler; a window close sets GAME_STATE_QUIT and ends the reading, leaving
     // the rest queued. pollEvents reads them all, for the loops that listen only for the close.

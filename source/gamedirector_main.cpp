@@ -107,13 +107,7 @@ int brewquakeMain(int argc, char* argv[]) {
             const Uint8 state = director->getGameStatus();
             // Sound lost during the last state comes back here, if a device is to be had.
             director->reopenAudioDevice();
-            for (const StateLoop& loop : STATE_LOOPS) {
-                if (loop.state != state) continue;
-                director->loadMedia(state);
-                (director->*loop.run)();
-                director->unLoadMedia(state);
-                break;
-            }
+            director->runState(state);
         }
     }
 
@@ -309,6 +303,17 @@ Uint8 GameDirector::getGameStatus() {
 
 void GameDirector::setGameStatus(Uint8 status) {
     mGameStatus = status;
+}
+
+bool GameDirector::runState(Uint8 state) {
+    for (const StateLoop& loop : STATE_LOOPS) {
+        if (loop.state != state) continue;
+        loadMedia(state);
+        (this->*loop.run)();
+        unLoadMedia(state);
+        return true;
+    }
+    return false;
 }
 
 bool GameDirector::nextEvent() {

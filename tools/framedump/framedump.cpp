@@ -197,18 +197,7 @@ int main(int argc, char* argv[]) {
     }
     gGame->init(false);
     while (gGame->getGameStatus() != GAME_STATE_QUIT) {
-        const Uint8 state = gGame->getGameStatus();
-        gGame->loadMedia(state);
-        switch (state) {
-            case GAME_STATE_LOGO: gGame->runLogo(); break;
-            case GAME_STATE_INTRO: gGame->runIntro(); break;
-            case GAME_STATE_TITLE: gGame->runTitle(); break;
-            case GAME_STATE_PLAYING: gGame->runGame(); break;
-            case GAME_STATE_INSTRUCTIONS: gGame->runInstructions(); break;
-            case GAME_STATE_GAME_OVER_SCREEN: gGame->runGameOverScreen(); break;
-            default: gGame->setGameStatus(GAME_STATE_QUIT); break;
-        }
-        gGame->unLoadMedia(state);
+        if (!gGame->runState(gGame->getGameStatus())) gGame->setGameStatus(GAME_STATE_QUIT);
     }
     delete gGame;
     setGameClock(nullptr);

@@ -123,21 +123,6 @@ const char* stateName(Uint8 state) {
     }
 }
 
-// One state's visit as brewquakeMain makes it.
-void runState(GameDirector* game, Uint8 state) {
-    game->loadMedia(state);
-    switch (state) {
-        case GAME_STATE_TITLE: game->runTitle(); break;
-        case GAME_STATE_PLAYING: game->runGame(); break;
-        case GAME_STATE_GAME_OVER_SCREEN: game->runGameOverScreen(); break;
-        case GAME_STATE_INTRO: game->runIntro(); break;
-        case GAME_STATE_INSTRUCTIONS: game->runInstructions(); break;
-        case GAME_STATE_LOGO: game->runLogo(); break;
-        default: break;
-    }
-    game->unLoadMedia(state);
-}
-
 // A fixed record, and all of them reserved before the first measure, so that the driver's own
 // bookkeeping never shows as growth of the heap.
 const size_t MAX_RECORDED_STATES = 16;
@@ -222,7 +207,7 @@ int main(int argc, char* argv[]) {
                 }
             }
             if (current.stateCount < MAX_RECORDED_STATES) current.states[current.stateCount++] = state;
-            runState(game, state);
+            game->runState(state);
             sampleRss();
         }
         if (!stopSent) {
