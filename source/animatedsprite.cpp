@@ -85,13 +85,6 @@ void AnimatedSprite::setAnimationFrames(Uint8 animation, Uint8 frame, int x, int
     if (frame >= a.framesSet) a.framesSet = Uint8(frame + 1);
 }
 
-void AnimatedSprite::setAnimationFrames(Uint8 animation, const SDL_Rect* frames, Uint8 count) {
-    noteSet(animation);
-    Animation& a = mAnimation[animation];
-    std::memcpy(a.frames, frames, sizeof(SDL_Rect) * count);
-    if (count > a.framesSet) a.framesSet = count;
-}
-
 void AnimatedSprite::setAnimationSpeed(Uint8 animation, Uint8 speed) {
     noteSet(animation);
     mAnimation[animation].speed = speed;

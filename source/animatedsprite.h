@@ -33,8 +33,6 @@ public:
     void setAnimationCounter(Uint16 counter);
 
     void setAnimationFrames(Uint8 animation, Uint8 frame, int x, int y, int w, int h);
-    // Frames 0 to count - 1 of the animation at once, from a table of the caller's.
-    void setAnimationFrames(Uint8 animation, const SDL_Rect* frames, Uint8 count);
     void setAnimationSpeed(Uint8 animation, Uint8 speed);
     void setAnimationNumFrames(Uint8 animation, Uint8 count);
     void setAnimationLoop(Uint8 animation, bool loop);
