@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
 # The two commands of the README: `make play` and `make test`. Each installs what is missing first,
-# for its purpose only (scripts/install-deps.sh: play, test, bench, package).
+# for its purpose only (scripts/install-deps.sh: play, test, bench, package, arm64, armhf).
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
@@ -129,7 +129,7 @@ media: deps
 	cmake --build $(BUILD) -j $(JOBS) --target media
 
 cross-arm64 cross-armhf: cross-%: media
-	bash scripts/install-cross-deps.sh $*
+	bash scripts/install-deps.sh $*
 	cmake -S . -B $(CROSS_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchain-$*.cmake -DBREWQUAKE_MEDIA_FROM=$(CURDIR)/$(BUILD)/game/media
 	cmake --build $(CROSS_BUILD) -j $(JOBS)
@@ -138,7 +138,10 @@ cross-arm64 cross-armhf: cross-%: media
 test-cross-arm64 test-cross-armhf: test-cross-%: cross-% deps-test
 	ctest --test-dir $(CROSS_BUILD) --output-on-failure -j $(JOBS)
 
-test-cross: test-cross-arm64 test-cross-armhf
+# Both boards' packages in one install, so that a new machine updates its package lists once.
+test-cross:
+	bash scripts/install-deps.sh arm64 armhf
+	$(MAKE) --no-print-directory test-cross-arm64 test-cross-armhf
 
 # The Debian package built from a clean copy of the sources, checked with lintian, installed on
 # this machine and played twice by an unprivileged user (scripts/package-test.sh; needs root).
