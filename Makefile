@@ -145,7 +145,7 @@ test-cross:
 
 # The Debian package built from a clean copy of the sources, checked with lintian, installed on
 # this machine and played twice by an unprivileged user (scripts/package-test.sh; needs root).
-# About a minute on a busy 15-core machine; not part of `make test`.
+# About 40 s on a busy 15-core machine; not part of `make test`.
 package-test:
 	bash scripts/install-deps.sh play package
 	JOBS=$(JOBS) bash scripts/package-test.sh
