@@ -54,9 +54,9 @@ build: deps-test
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBREWQUAKE_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Only the game: a new build folder leaves the tests out, an existing one keeps its setting.
-play: deps
-	test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBREWQUAKE_TESTS=OFF
+# Only the game and its media (configured as for media: a new build folder leaves the tests out,
+# an existing one keeps its setting).
+play: media
 	cmake --build $(BUILD) -j $(JOBS) --target brewquake
 	$(BUILD)/game/bin/brewquake
 
@@ -115,15 +115,15 @@ fuzz: build
 # 15 s a cycle): fails on a leak (reported at exit) or when the resident memory of the last cycle
 # exceeds the first's. The sanitizer's quarantine of freed memory is off, so the resident size is
 # the game's own and not the freed blocks the sanitizer holds back.
-longrun: build
+longrun: media deps-test
 	CC=clang CXX=clang++ cmake -S . -B $(LSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBREWQUAKE_TESTS=OFF \
 		-DBREWQUAKE_SANITIZE=address -DBREWQUAKE_MEDIA_FROM=$(CURDIR)/$(BUILD)/game/media
 	cmake --build $(LSAN_BUILD) -j $(JOBS) --target brewquake_longrun
 	ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=0:thread_local_quarantine_size_kb=0 \
 		$(LSAN_BUILD)/tools/longrun/brewquake_longrun "" $(LONGRUN_CYCLES)
 
-# The native build's media alone, for the builds that copy them (a new build folder leaves the
-# tests out, as for play).
+# The native build's media alone, for the game and for the builds that copy them (a new build
+# folder leaves the tests out, an existing one keeps its setting).
 media: deps
 	test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBREWQUAKE_TESTS=OFF
 	cmake --build $(BUILD) -j $(JOBS) --target media
