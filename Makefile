@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
 # The two commands of the README: `make play` and `make test`. Each installs what is missing first,
-# for its purpose only (scripts/install-deps.sh: play, test, bench, package).
+# for its purpose only (scripts/install-deps.sh: play, test, bench, package, arm64, armhf).
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
@@ -54,9 +54,9 @@ build: deps-test
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBREWQUAKE_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Only the game: a new build folder leaves the tests out, an existing one keeps its setting.
-play: deps
-	test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBREWQUAKE_TESTS=OFF
+# Only the game and its media (configured as for media: a new build folder leaves the tests out,
+# an existing one keeps its setting).
+play: media
 	cmake --build $(BUILD) -j $(JOBS) --target brewquake
 	$(BUILD)/game/bin/brewquake
 
@@ -115,21 +115,21 @@ fuzz: build
 # 15 s a cycle): fails on a leak (reported at exit) or when the resident memory of the last cycle
 # exceeds the first's. The sanitizer's quarantine of freed memory is off, so the resident size is
 # the game's own and not the freed blocks the sanitizer holds back.
-longrun: build
+longrun: media deps-test
 	CC=clang CXX=clang++ cmake -S . -B $(LSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBREWQUAKE_TESTS=OFF \
 		-DBREWQUAKE_SANITIZE=address -DBREWQUAKE_MEDIA_FROM=$(CURDIR)/$(BUILD)/game/media
 	cmake --build $(LSAN_BUILD) -j $(JOBS) --target brewquake_longrun
 	ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=0:thread_local_quarantine_size_kb=0 \
 		$(LSAN_BUILD)/tools/longrun/brewquake_longrun "" $(LONGRUN_CYCLES)
 
-# The native build's media alone, for the builds that copy them (a new build folder leaves the
-# tests out, as for play).
+# The native build's media alone, for the game and for the builds that copy them (a new build
+# folder leaves the tests out, an existing one keeps its setting).
 media: deps
 	test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBREWQUAKE_TESTS=OFF
 	cmake --build $(BUILD) -j $(JOBS) --target media
 
 cross-arm64 cross-armhf: cross-%: media
-	bash scripts/install-cross-deps.sh $*
+	bash scripts/install-deps.sh $*
 	cmake -S . -B $(CROSS_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchain-$*.cmake -DBREWQUAKE_MEDIA_FROM=$(CURDIR)/$(BUILD)/game/media
 	cmake --build $(CROSS_BUILD) -j $(JOBS)
@@ -138,11 +138,14 @@ cross-arm64 cross-armhf: cross-%: media
 test-cross-arm64 test-cross-armhf: test-cross-%: cross-% deps-test
 	ctest --test-dir $(CROSS_BUILD) --output-on-failure -j $(JOBS)
 
-test-cross: test-cross-arm64 test-cross-armhf
+# Both boards' packages in one install, so that a new machine updates its package lists once.
+test-cross:
+	bash scripts/install-deps.sh arm64 armhf
+	$(MAKE) --no-print-directory test-cross-arm64 test-cross-armhf
 
 # The Debian package built from a clean copy of the sources, checked with lintian, installed on
 # this machine and played twice by an unprivileged user (scripts/package-test.sh; needs root).
-# About a minute on a busy 15-core machine; not part of `make test`.
+# About 40 s on a busy 15-core machine; not part of `make test`.
 package-test:
 	bash scripts/install-deps.sh play package
 	JOBS=$(JOBS) bash scripts/package-test.sh

@@ -2,9 +2,6 @@
 // Start-up of a benchmark game, following main's order of steps.
 #include "bench_game.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -16,24 +13,6 @@ void useBenchDrivers() {
 
 std::string benchGameDir() {
     return BREWQUAKE_GAME_DIR;
-}
-
-QuietStdout::QuietStdout() {
-    std::fflush(stdout);
-    mSaved = dup(STDOUT_FILENO);
-    const int null = open("/dev/null", O_WRONLY);
-    if (null >= 0) {
-        dup2(null, STDOUT_FILENO);
-        close(null);
-    }
-}
-
-QuietStdout::~QuietStdout() {
-    std::fflush(stdout);
-    if (mSaved >= 0) {
-        dup2(mSaved, STDOUT_FILENO);
-        close(mSaved);
-    }
 }
 
 BenchGame::BenchGame() {

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "gamedirector.h"
+// QuietStdout keeps the game's start-up report out of the benchmark table.
+#include "quiet_stdout.h"
 
 // The dummy video driver with the software renderer and the dummy audio driver, chosen before
 // SDL starts, whatever the environment says.
@@ -13,19 +15,6 @@ void useBenchDrivers();
 
 // The built game folder (bin/, data/, media/).
 std::string benchGameDir();
-
-// Sends standard output to /dev/null while alive, so the game's start-up report does not mix
-// with the benchmark table.
-class QuietStdout {
-public:
-    QuietStdout();
-    ~QuietStdout();
-    QuietStdout(const QuietStdout&) = delete;
-    QuietStdout& operator=(const QuietStdout&) = delete;
-
-private:
-    int mSaved;
-};
 
 class BenchGame {
 public:

@@ -21,7 +21,8 @@ status=$(awk -F': ' '/Exit status/ {print $2}' "$log")
 # Each state with music shows when its track was decoded.
 tracks=$(awk '{n = split($2, p, "/"); printf "%s%s at %.1f s", (NR > 1 ? ", " : ""), p[n], $1 / 1000}' "$music")
 echo "tracks decoded during the run: $tracks"
-# The budget: half the peak of a comparable game of the genre (129 MB).
+# The budget: what a small board with 512 MB, shared with its desktop and the graphics, can spare
+# for the game.
 budget_kb=$((64 * 1024))
 verdict=within
 [ "$kb" -le "$budget_kb" ] || verdict=OVER

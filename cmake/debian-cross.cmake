@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: MIT
 # The part of a cross build that is the same for every Debian target: its cross compilers, its
-# multiarch libraries (installed beside the build machine's own by scripts/install-cross-deps.sh)
-# and the user-mode emulator that runs its test executables here. The toolchain files set
-# BREWQUAKE_TRIPLET, BREWQUAKE_PROCESSOR and BREWQUAKE_EMULATOR, then include this.
+# multiarch libraries (installed beside the build machine's own by the groups arm64 and armhf of
+# scripts/install-deps.sh) and the user-mode emulator that runs its test executables here. The
+# toolchain files set BREWQUAKE_TRIPLET, BREWQUAKE_PROCESSOR and BREWQUAKE_EMULATOR, then include
+# this.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR ${BREWQUAKE_PROCESSOR})
 set(CMAKE_C_COMPILER ${BREWQUAKE_TRIPLET}-gcc)

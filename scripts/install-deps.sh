@@ -8,6 +8,10 @@
 #            and llvmpipe draw the accelerated renderer's test frame without a GPU
 #   bench    the benchmarks and their profiles (make bench)
 #   package  building and checking the Debian package (make package-test)
+#   arm64    the cross build for 64-bit ARM boards and its emulated test run (make cross-arm64):
+#            Debian's cross compilers, the game's libraries for the board (multiarch) and the
+#            user-mode emulator that runs the board's test executables on this machine
+#   armhf    the same for 32-bit ARM boards (make cross-armhf)
 # A new purpose gets a group of its own below.
 set -euo pipefail
 
@@ -19,7 +23,11 @@ packages_of() {
                libegl-mesa0 libgl1-mesa-dri ;;
     bench) echo libbenchmark-dev valgrind time python3 xvfb ;;
     package) echo debhelper devscripts lintian fakeroot desktop-file-utils appstream xvfb x11-utils python3 ;;
-    *) echo "install-deps.sh: unknown group '$1' (play, test, bench, package)" >&2; return 1 ;;
+    arm64|armhf) echo qemu-user-static pkg-config cmake "crossbuild-essential-$1" \
+               "libsdl2-dev:$1" "libstb-dev:$1" "libvorbis-dev:$1" "libgtest-dev:$1" \
+               "libegl-mesa0:$1" "libgl1-mesa-dri:$1" ;;
+    *) echo "install-deps.sh: unknown group '$1' (play, test, bench, package, arm64, armhf)" >&2
+       return 1 ;;
   esac
 }
 
@@ -37,9 +45,21 @@ for p in "${wanted[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "Installing: ${missing[*]}"
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+# Other installs on the same machine may hold the package lock for a while.
+APT=(apt-get -o DPkg::Lock::Timeout=600)
+
+# A board's libraries come from its architecture, which has no package lists until it is added
+# and the lists are updated below.
+for group in "$@"; do
+  case "$group" in
+    arm64|armhf) dpkg --print-foreign-architectures | grep -qx "$group" ||
+                   $SUDO dpkg --add-architecture "$group" ;;
+  esac
+done
+
+echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update
-$SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+$SUDO "${APT[@]}" update
+$SUDO "${APT[@]}" install -y --no-install-recommends "${missing[@]}"

@@ -2,9 +2,6 @@
 // The real game without a display, for the demo tools.
 #include "headless_game.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +10,7 @@
 #include "constants.h"
 #include "gameclock.h"
 #include "gamedirector.h"
+#include "quiet_stdout.h"
 
 namespace fs = std::filesystem;
 
@@ -24,30 +22,6 @@ Uint32 gNow = 0;
 Uint32 headlessClock() {
     return gNow;
 }
-
-// Standard output, put aside while the game reports its start-up and shut-down.
-class QuietStdout {
-public:
-    explicit QuietStdout(bool quiet) {
-        if (!quiet) return;
-        fflush(stdout);
-        mSaved = dup(STDOUT_FILENO);
-        const int devNull = ::open("/dev/null", O_WRONLY);
-        if (devNull >= 0) {
-            dup2(devNull, STDOUT_FILENO);
-            close(devNull);
-        }
-    }
-    ~QuietStdout() {
-        if (mSaved < 0) return;
-        fflush(stdout);
-        dup2(mSaved, STDOUT_FILENO);
-        close(mSaved);
-    }
-
-private:
-    int mSaved = -1;
-};
 
 }  // namespace
 

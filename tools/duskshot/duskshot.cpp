@@ -16,7 +16,6 @@
 // Everything runs on the dummy video driver with SDL's software renderer, the window scaled by the
 // game itself, on a clock that moves one tick per pass.
 #include <SDL2/SDL.h>
-#include <fcntl.h>
 #include <stb/stb_image_write.h>
 #include <unistd.h>
 
@@ -32,6 +31,7 @@
 #include "gamedirector.h"
 #include "item.h"
 #include "player.h"
+#include "quiet_stdout.h"
 
 namespace fs = std::filesystem;
 
@@ -155,28 +155,6 @@ bool writeWindow(SDL_Renderer* renderer) {
     }
     return true;
 }
-
-// Standard output, put aside while the game reports its start-up and shut-down.
-class QuietStdout {
-public:
-    QuietStdout() {
-        fflush(stdout);
-        mSaved = dup(STDOUT_FILENO);
-        const int devNull = open("/dev/null", O_WRONLY);
-        if (devNull >= 0) {
-            dup2(devNull, STDOUT_FILENO);
-            close(devNull);
-        }
-    }
-    ~QuietStdout() {
-        fflush(stdout);
-        dup2(mSaved, STDOUT_FILENO);
-        close(mSaved);
-    }
-
-private:
-    int mSaved;
-};
 
 // One game from its reset, as long as it lasts or until the picture is written.
 void playOneGame(unsigned seed, Uint32 hiScore) {

@@ -12,7 +12,6 @@
 // Two builds draw the same picture when their lists are the same (diff them); the frames named
 // after PPM_FOLDER are also written there as pictures, to see where two lists part.
 #include <SDL2/SDL.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -24,6 +23,7 @@
 
 #include "gameclock.h"
 #include "gamedirector.h"
+#include "quiet_stdout.h"
 
 namespace fs = std::filesystem;
 
@@ -181,16 +181,12 @@ int main(int argc, char* argv[]) {
     gGame = new GameDirector();
     gGame->setExecutablePath((scratch / "bin" / "brewquake").string());
     gGame->setFileList();
-    // The game's own start-up messages stay out of the list.
-    fflush(stdout);
-    const int listFd = dup(STDOUT_FILENO);
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, STDOUT_FILENO);
-    const bool ok = gGame->checkFileList() && gGame->initSDL() && gGame->loadMedia(GAME_STATE_INIT);
-    fflush(stdout);
-    dup2(listFd, STDOUT_FILENO);
-    close(listFd);
-    close(null);
+    bool ok;
+    {
+        // The game's own start-up messages stay out of the list.
+        QuietStdout quiet;
+        ok = gGame->checkFileList() && gGame->initSDL() && gGame->loadMedia(GAME_STATE_INIT);
+    }
     if (!ok) {
         fprintf(stderr, "brewquake-framedump: the game did not start from %s\n", argv[1]);
         return 1;

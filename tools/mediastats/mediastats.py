@@ -1,4 +1,4 @@
-#!/usr/bin/python3
+#!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
 """Figures of the built sounds and music, for judging a change to assets/ by numbers as well as
 by ear (not run by the tests; needs python3-numpy and sox).

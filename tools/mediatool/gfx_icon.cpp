@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The desktop icons: a coffee mug on an office desk bubbling over, a big coffee bubble rising out
-// of it, against the office's teal wall with a window, in a rounded square. media/icon.png (64 px) is the game folder's icon; media/icons/brewquake-N.png are the
-// sizes a desktop theme wants. Every size is drawn from the same geometry at its own resolution,
-// never resampled, so each stays crisp. Unlike the game's sheets they have real transparency (the
-// corners), since a desktop knows nothing of the magenta colour key.
+// of it, against the office's teal wall with a window, in a rounded square. media/icon.png (64 px)
+// is the game folder's icon; media/icons/brewquake-N.png are the sizes a desktop theme wants. Every
+// size is drawn from the same geometry at its own resolution, never resampled, so each stays crisp.
+// Unlike the game's sheets they have real transparency (the corners), since a desktop knows nothing
+// of the magenta colour key.
 #include <stb/stb_image_write.h>
 
 #include <algorithm>

@@ -221,11 +221,10 @@ Canvas plant(const Palette& pal) {
     for (const auto& p : puffs) leaves.disc(p[0], p[1], p[2], pal("green"));
     for (int y = 0; y < 26; ++y)
         for (int x = 0; x < 16; ++x)
-            if (leaves.get(x, y) != CLEAR && leaves.get(x, y - 2) == CLEAR) {
-                // the top edge of each clump in the light, the rest of the underside in shade
-            } else if (leaves.get(x, y) != CLEAR && leaves.get(x + 1, y + 1) == CLEAR) {
+            // the top edge of each clump in the light, the rest of the underside in shade
+            if (leaves.get(x, y) != CLEAR && leaves.get(x, y - 2) != CLEAR &&
+                leaves.get(x + 1, y + 1) == CLEAR)
                 leaves.set(x, y, pal("teal_dark"));
-            }
     c.blit(leaves, 0, 0);
     c.outline(pal("outline"));
     return c;
