@@ -9,35 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "gameclock.h"
 #include "gamedirector.h"
 #include "menu.h"
 #include "smartsprite.h"
 #include "support/director.h"
+#include "support/fastclock.h"
 #include "support/headless.h"
 #include "text2.h"
 #include "vesk_audio.h"
 
 namespace {
-
-// Every read of the clock is 16 ms later than the one before, so every tick test of a loop is due
-// and the frame pacing never waits. The hook runs on every read: the tests' hand on the keyboard.
-Uint32 gNow = 0;
-std::function<void()> gHook;
-// A loop that never ends is stopped after this many reads (minutes of game time) and fails.
-const Uint32 CLOCK_READ_LIMIT = 200000;
-Uint32 gReads = 0;
-GameDirector* gDirector = nullptr;
-Uint32 fastClock() {
-    gNow += 16;
-    if (++gReads == CLOCK_READ_LIMIT && gDirector != nullptr) {
-        ADD_FAILURE() << "a screen's loop did not end";
-        gDirector->mGamePaused = false;
-        gDirector->mGameStatus = GAME_STATE_QUIT;
-    }
-    if (gHook) gHook();
-    return gNow;
-}
 
 Uint8* keyboard() {
     return const_cast<Uint8*>(SDL_GetKeyboardState(nullptr));
@@ -86,11 +67,7 @@ protected:
     void SetUp() override {
         DirectorTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        gNow = 1000;
-        gReads = 0;
-        gDirector = director;
-        gHook = nullptr;
-        setGameClock(fastClock);
+        startFastClock(director);
         // The smallest window: the same frames, cheaper copies onto the window.
         director->mWindowSize = 1;
         director->applyDisplaySettings();
@@ -98,9 +75,7 @@ protected:
         for (int i = 0; i < SDL_NUM_SCANCODES; i++) keyboard()[i] = 0;
     }
     void TearDown() override {
-        gHook = nullptr;
-        gDirector = nullptr;
-        setGameClock(nullptr);
+        stopFastClock();
         for (int i = 0; i < SDL_NUM_SCANCODES; i++) keyboard()[i] = 0;
         DirectorTest::TearDown();
     }
