@@ -214,28 +214,13 @@ TEST_F(PlatformTest, WindowCloseEndsPlayAfterThatTicksUpdate) {
     director->mMusic[MUSIC_PLAYING].music = nullptr;
 }
 
-// One pixel of the window as last drawn. The software renderer draws straight into the window's
-// surface, which a present leaves as it is.
-Rgba windowPixel(SDL_Window* window, int x, int y) {
-    SDL_Surface* surface = SDL_GetWindowSurface(window);
-    if (surface == nullptr || x >= surface->w || y >= surface->h) return Rgba{1, 2, 3, 4};
-    const Uint8* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
-    Uint32 value = 0;
-    memcpy(&value, row + x * surface->format->BytesPerPixel, surface->format->BytesPerPixel);
-    Rgba c{0, 0, 0, 255};
-    SDL_GetRGB(value, surface->format, &c.r, &c.g, &c.b);
-    return c;
-}
-
 // In a window that is no whole multiple of the screen, as in the fullscreen modes, the play
 // frame is letterboxed: what an earlier frame left in the bars is cleared before the copy.
 TEST_F(PlatformTest, PlayFrameClearsTheBarsBeforeItsCopy) {
     director->init(false);
     director->mMusic[MUSIC_PLAYING].music = VA_LoadMusic("no-such-track.ogg");
     director->mGameStatus = GAME_STATE_PLAYING;
-    SDL_SetWindowSize(director->mWindow, 300, 220);  // the screen once, bars of 22 and 14 pixels
-    SDL_PumpEvents();
-    SDL_Surface* surface = SDL_GetWindowSurface(director->mWindow);
+    SDL_Surface* surface = sizeWindowForBars(director->mWindow);
     ASSERT_NE(surface, nullptr) << SDL_GetError();
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 255, 0, 0));
     setGameClock(fakeClock);

@@ -3,7 +3,6 @@
 // where each screen leads, which music plays, and the pictures that are the behaviour.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 #include <set>
 #include <string>
@@ -493,24 +492,16 @@ TEST_F(Screens, LetterboxBarsAreBlack) {
 // are: the letterbox bars stay black at every moment, whatever colour the screen clears to
 // (the title colour, the white of the crash, the fades).
 TEST_F(Screens, LetterboxBarsStayBlackOnEveryScreen) {
-    SDL_SetWindowSize(d().mWindow, 300, 220);  // the screen once, bars of 22 and 14 pixels
-    SDL_PumpEvents();
-    SDL_Surface* surface = SDL_GetWindowSurface(d().mWindow);
+    SDL_Surface* surface = sizeWindowForBars(d().mWindow);
     ASSERT_NE(surface, nullptr) << SDL_GetError();
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
 
     // The software renderer draws straight into the window's surface: read at every clock read.
     std::string where;
     std::set<std::string> coloured;
-    auto bar = [&](int x, int y) {
-        SDL_Surface* now = SDL_GetWindowSurface(d().mWindow);
-        Uint32 value = 0;
-        memcpy(&value, static_cast<const Uint8*>(now->pixels) + y * now->pitch + x * now->format->BytesPerPixel,
-               now->format->BytesPerPixel);
-        return value & ~now->format->Amask;
-    };
+    auto black = [&](int x, int y) { return windowPixel(d().mWindow, x, y) == Rgba{0, 0, 0, 255}; };
     auto watchBars = [&] {
-        if (bar(10, 110) != 0 || bar(150, 5) != 0 || bar(289, 214) != 0) coloured.insert(where);
+        if (!black(10, 110) || !black(150, 5) || !black(289, 214)) coloured.insert(where);
     };
 
     // The attract cycle from the logo to the title after the instructions.
