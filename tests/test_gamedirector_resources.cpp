@@ -243,7 +243,7 @@ TEST_F(StartUpTest, HighScoreComesFromTheFileOnlyWithAMatchingCheckWord) {
         Uint32 hiScore;
     };
     const Case cases[] = {
-        {"matching check word", concat({le32(12345), le32(12345 % SCORE_CHECK_MODULUS), le32(0)}), 12345},
+        {"matching check word", scoreFile(12345), 12345},
         {"wrong check word", concat({le32(12345), le32(12345 % SCORE_CHECK_MODULUS + 1), le32(0)}), 10000},
         {"valid zero score", Bytes(12, 0), 10000},
         {"short file: check word missing", le32(12345), 10000},
@@ -343,12 +343,12 @@ TEST_F(StartUpTest, ShortDemoFileKeepsDefaultsForTheMissingRecords) {
 }
 
 TEST_F(StartUpTest, ScoreAndConfigLoseBytesBeyondTheFormatAtShutDown) {
-    writeBytes(dataFile("score.bin"), concat({le32(12345), le32(12345 % SCORE_CHECK_MODULUS), le32(0), le32(99)}));
+    writeBytes(dataFile("score.bin"), concat({scoreFile(12345), le32(99)}));
     start();
     ASSERT_NE(director, nullptr);
     EXPECT_EQ(director->mHiScore, 12345u);
     shutDown();
-    EXPECT_EQ(readBytes(dataFile("score.bin")), concat({le32(12345), le32(12345 % SCORE_CHECK_MODULUS), le32(0)}));
+    EXPECT_EQ(readBytes(dataFile("score.bin")), scoreFile(12345));
 }
 
 // Points SDL's per-user data folder (where saves go when the game folder cannot take them) at a
@@ -471,7 +471,7 @@ TEST_F(StartUpTest, NoFolderForTheSavesFailsStartUpAndShutsDownNormally) {
 }
 
 TEST_F(StartUpTest, FailedSaveLeavesThePreviousFileWhole) {
-    const Bytes saved = concat({le32(54321), le32(54321 % SCORE_CHECK_MODULUS), le32(0)});
+    const Bytes saved = scoreFile(54321);
     writeBytes(dataFile("score.bin"), saved);
     start();
     ASSERT_NE(director, nullptr);

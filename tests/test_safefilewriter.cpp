@@ -25,11 +25,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// score.bin holding `hiscore`, as the game saves it.
-Bytes scoreFile(Uint32 hiscore) {
-    return concat({le32(hiscore), le32(hiscore % SCORE_CHECK_MODULUS), le32(0)});
-}
-
 const Bytes CONFIG = {0, 0, 0, 0, 2};
 
 // What a data folder holds besides the three files: a left-over temporary file shows a save
