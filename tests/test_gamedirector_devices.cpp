@@ -22,6 +22,7 @@
 #include "support/gamerun.h"
 #include "support/headless.h"
 #include "support/play.h"
+#include "support/scopedenv.h"
 #include "vesk_audio.h"
 
 namespace fs = std::filesystem;
@@ -330,23 +331,13 @@ protected:
     void TearDown() override {
         if (director) director->closeController();
         DirectorTest::TearDown();
-        unsetenv("SDL_GAMECONTROLLERCONFIG");
-        if (hadConfigHome)
-            setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
-        else
-            unsetenv("XDG_CONFIG_HOME");
     }
-    void keepConfigHome() {
-        const char* home = getenv("XDG_CONFIG_HOME");
-        hadConfigHome = home != nullptr;
-        if (hadConfigHome) configHome = home;
-    }
-    bool hadConfigHome = false;
-    std::string configHome;
+    // The test sets both; what they were comes back after it.
+    ScopedEnv mappings{"SDL_GAMECONTROLLERCONFIG"};
+    ScopedEnv configHome{"XDG_CONFIG_HOME"};
 };
 
 TEST_F(MappingSources, EnvironmentAndPlayersFileMapAPad) {
-    keepConfigHome();
     const std::string config = folder->root + "/config";
     for (const char* source : {"environment", "file"}) {
         SCOPED_TRACE(source);

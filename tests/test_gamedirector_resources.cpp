@@ -27,6 +27,7 @@
 #include "support/bytes.h"
 #include "support/director.h"
 #include "support/headless.h"
+#include "support/scopedenv.h"
 
 namespace fs = std::filesystem;
 
@@ -355,24 +356,12 @@ TEST_F(StartUpTest, ScoreAndConfigLoseBytesBeyondTheFormatAtShutDown) {
 // folder of the test, and puts the old setting back afterwards.
 class PlayersFolder {
 public:
-    explicit PlayersFolder(const std::string& xdgDataHome) {
-        const char* old = getenv("XDG_DATA_HOME");
-        mHadOld = old != nullptr;
-        if (mHadOld) mOld = old;
-        setenv("XDG_DATA_HOME", xdgDataHome.c_str(), 1);
-        saves = xdgDataHome + "/brewquake";
-    }
-    ~PlayersFolder() {
-        if (mHadOld)
-            setenv("XDG_DATA_HOME", mOld.c_str(), 1);
-        else
-            unsetenv("XDG_DATA_HOME");
-    }
+    explicit PlayersFolder(const std::string& xdgDataHome)
+        : saves(xdgDataHome + "/brewquake"), mDataHome("XDG_DATA_HOME", xdgDataHome) {}
     std::string saves;  // where the game keeps its files there
 
 private:
-    bool mHadOld = false;
-    std::string mOld;
+    ScopedEnv mDataHome;
 };
 
 TEST_F(StartUpTest, DataFolderThatCannotTakeSavesLeavesThemInThePlayersFolder) {
