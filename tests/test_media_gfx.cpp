@@ -228,17 +228,31 @@ TEST_F(MediaGfx, DustCloudsThinOutToAFewSpecks) {
     }
 }
 
-// A colour of assets/palette.txt by its name, as 0xRRGGBB.
-std::uint32_t paletteColour(const std::string& name) {
-    std::ifstream in(std::string(BREWQUAKE_SOURCE_DIR) + "/assets/palette.txt");
+struct PaletteColour {
+    std::string name;
+    std::uint32_t rgb;  // 0xRRGGBB
+};
+
+// The colours of assets/palette.txt in the file's order. Comments and lines that are no colour
+// are passed over.
+std::vector<PaletteColour> readPalette() {
+    std::vector<PaletteColour> colours;
+    std::ifstream in(fs::path(BREWQUAKE_SOURCE_DIR) / "assets" / "palette.txt");
     std::string line;
     while (std::getline(in, line)) {
-        std::istringstream words(line);
-        std::string key, colourName;
-        int r, g, b;
-        if (line.empty() || line[0] == '#' || !(words >> key >> colourName >> r >> g >> b)) continue;
-        if (colourName == name) return (std::uint32_t)r << 16 | g << 8 | b;
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::string key, name;
+        unsigned r, g, b;
+        if (fields >> key >> name >> r >> g >> b) colours.push_back({name, r << 16 | g << 8 | b});
     }
+    return colours;
+}
+
+// A colour of the palette by its name, as 0xRRGGBB.
+std::uint32_t paletteColour(const std::string& name) {
+    for (const PaletteColour& colour : readPalette())
+        if (colour.name == name) return colour.rgb;
     ADD_FAILURE() << "no colour " << name << " in the palette";
     return 0;
 }
@@ -416,15 +430,7 @@ namespace {
 // The palette of assets/palette.txt as RGB words.
 std::set<std::uint32_t> paletteColours() {
     std::set<std::uint32_t> colours;
-    std::ifstream in(fs::path(BREWQUAKE_SOURCE_DIR) / "assets" / "palette.txt");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        std::string key, name;
-        unsigned r, g, b;
-        if (fields >> key >> name >> r >> g >> b) colours.insert(r << 16 | g << 8 | b);
-    }
+    for (const PaletteColour& colour : readPalette()) colours.insert(colour.rgb);
     return colours;
 }
 
