@@ -351,11 +351,9 @@ std::string readFile(const fs::path& p) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-const fs::path mediaTool() { return builtMediaTool(); }
-
 // Runs the picture builder on an assets folder; true when it succeeded.
 bool buildPictures(const fs::path& assets, const fs::path& media) {
-    std::string cmd = "\"" + mediaTool().string() + "\" \"" + assets.string() + "\" \"" + media.string() +
+    std::string cmd = "\"" + builtMediaTool() + "\" \"" + assets.string() + "\" \"" + media.string() +
                       "\" gfx 2>/dev/null";
     return std::system(cmd.c_str()) == 0;
 }
@@ -476,7 +474,7 @@ TEST(MediaIcon, EverySizeIsDrawnCrispInThePalette) {
 TEST(MediaIcon, ABuildGivesTheSameBytes) {
     SKIP_WITHOUT_MEDIA_TOOL();
     const fs::path root = scratchDir("icon");
-    const std::string cmd = "\"" + mediaTool().string() + "\" \"" BREWQUAKE_SOURCE_DIR "/assets\" \"" +
+    const std::string cmd = "\"" + builtMediaTool() + "\" \"" BREWQUAKE_SOURCE_DIR "/assets\" \"" +
                             root.string() + "\" icon";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     const fs::path built = fs::path(builtGameDir()) / "media";
