@@ -72,8 +72,8 @@ TEST_F(PlatformTest, InitSdlReportsTheMissingJoystickAndOpensTheWindow) {
     EXPECT_STREQ(SDL_GetWindowTitle(director->mWindow), "Brewquake");
 
     SDL_RenderGetLogicalSize(director->mRenderer, &w, &h);
-    EXPECT_EQ(w, 256);
-    EXPECT_EQ(h, 192);
+    EXPECT_EQ(w, int(SCREEN_WIDTH));
+    EXPECT_EQ(h, int(SCREEN_HEIGHT));
     // Scaled by whole numbers only, so a fullscreen mode read from config.bin stays crisp.
     EXPECT_EQ(SDL_RenderGetIntegerScale(director->mRenderer), SDL_TRUE);
     SDL_BlendMode blend;
@@ -84,8 +84,9 @@ TEST_F(PlatformTest, InitSdlReportsTheMissingJoystickAndOpensTheWindow) {
         SDL_Texture* texture;
         int w, h;
     };
-    for (const Target& t : {Target{director->mBackbuffer, 256, 192}, Target{director->mTitleSurface, 512, 384},
-                            Target{director->mInstructionsSurface, 256, 192}}) {
+    for (const Target& t : {Target{director->mBackbuffer, SCREEN_WIDTH, SCREEN_HEIGHT},
+                            Target{director->mTitleSurface, TITLE_SURFACE_WIDTH, TITLE_SURFACE_HEIGHT},
+                            Target{director->mInstructionsSurface, SCREEN_WIDTH, SCREEN_HEIGHT}}) {
         ASSERT_NE(t.texture, nullptr);
         Uint32 format = 0;
         int access = 0, tw = 0, th = 0;
@@ -443,8 +444,9 @@ TEST_F(TitleReset, ALostDeviceLoadsTheImagesInUseAgainFromTheirFilesAndRemakesTh
         SDL_Texture* texture;
         int w, h;
     };
-    for (const Target& t : {Target{director->mBackbuffer, 256, 192}, Target{director->mTitleSurface, 512, 384},
-                            Target{director->mInstructionsSurface, 256, 192}}) {
+    for (const Target& t : {Target{director->mBackbuffer, SCREEN_WIDTH, SCREEN_HEIGHT},
+                            Target{director->mTitleSurface, TITLE_SURFACE_WIDTH, TITLE_SURFACE_HEIGHT},
+                            Target{director->mInstructionsSurface, SCREEN_WIDTH, SCREEN_HEIGHT}}) {
         int access = 0, tw = 0, th = 0;
         ASSERT_EQ(SDL_QueryTexture(t.texture, nullptr, &access, &tw, &th), 0) << SDL_GetError();
         EXPECT_EQ(access, SDL_TEXTUREACCESS_TARGET);

@@ -389,8 +389,8 @@ TEST_F(StartUpTest, DataFolderThatCannotTakeSavesLeavesThemInThePlayersFolder) {
                   std::string::npos)
             << out;
         EXPECT_NE(at(out, "New file (score.bin) created!\n"), std::string::npos) << out;
-        director->mScoreDataFile[0] = 23456;
-        director->mScoreDataFile[1] = 23456 % SCORE_CHECK_MODULUS;
+        director->mScoreDataFile[SCORE_DATA_HISCORE] = 23456;
+        director->mScoreDataFile[SCORE_DATA_CHECK] = 23456 % SCORE_CHECK_MODULUS;
         director->mWindowSize = 2;
         const std::string bye = shutDown();
         EXPECT_EQ(at(bye, "Writing file score.bin\nWriting file config.bin\n\n"), 0u) << bye;
@@ -464,8 +464,8 @@ TEST_F(StartUpTest, FailedSaveLeavesThePreviousFileWhole) {
     writeBytes(dataFile("score.bin"), saved);
     start();
     ASSERT_NE(director, nullptr);
-    director->mScoreDataFile[0] = 60000;
-    director->mScoreDataFile[1] = 60000 % SCORE_CHECK_MODULUS;
+    director->mScoreDataFile[SCORE_DATA_HISCORE] = 60000;
+    director->mScoreDataFile[SCORE_DATA_CHECK] = 60000 % SCORE_CHECK_MODULUS;
     // The temporary file cannot be made: the save fails before the old file is touched.
     fs::create_directory(dataFile("score.bin.tmp"));
     const std::string bye = shutDown();
