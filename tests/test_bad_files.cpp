@@ -42,7 +42,7 @@ const Uint32 SAVED_HISCORE = 12345;
 const int RUN_DEADLINE_MS = 30000;  // the sanitized build is slow to start
 const int PLAY_AFTER_START_MS = 300;
 
-const Bytes SAVED_SCORE = concat({le32(SAVED_HISCORE), le32(SAVED_HISCORE % SCORE_CHECK_MODULUS), le32(0)});
+const Bytes SAVED_SCORE = scoreFile(SAVED_HISCORE);
 const Bytes WINDOWED_X3 = {0, 0, 0, 0, 3};
 
 // The file cut to half its length.

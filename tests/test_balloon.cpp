@@ -344,7 +344,7 @@ TEST(Balloon, PoolCountChangesOnlyWhenTheBalloonTurnsOnOrOff) {
     // A pop ends with the balloon erasing itself.
     b.init(10.0f, 10, BALLOON_3, BALLON_VELX_POSITIVE, 0, nullptr, nullptr);
     b.pop();
-    for (int i = 0; i < 121 && b.isActive(); ++i) {
+    for (int i = 0; i < BALLOON_POP_TIME_TO_LIVE + 1 && b.isActive(); ++i) {
         EXPECT_EQ(count, 11);
         b.update();
     }

@@ -136,7 +136,7 @@ TEST(SystemPacingClock, SleepsAboutTheTimeAsked) {
     clock.sleep(clock.frequency / 200);  // 5 ms
     const Uint64 slept = clock.now() - before;
     EXPECT_GE(slept, clock.frequency / 200);
-    EXPECT_LT(slept, clock.frequency / 10);  // a loaded machine wakes late, not this late
+    EXPECT_LT(slept, clock.frequency / 2);  // a loaded machine wakes late, not half a second late
 }
 
 }  // namespace

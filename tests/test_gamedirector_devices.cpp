@@ -12,17 +12,17 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "gameclock.h"
 #include "gamedirector.h"
 #include "player.h"
 #include "support/director.h"
+#include "support/fastclock.h"
 #include "support/gamerun.h"
 #include "support/headless.h"
 #include "support/play.h"
+#include "support/scopedenv.h"
 #include "vesk_audio.h"
 
 namespace fs = std::filesystem;
@@ -294,25 +294,14 @@ TEST_F(DeviceTest, FocusLossPausesOnlyLivePlay) {
     }
 }
 
-// Every read of the clock is 16 ms on, so each pass of a loop runs a tick; the hook is the
-// player's hand on the keyboard.
-Uint32 gNow = 0;
-std::function<void()> gHook;
-Uint32 fastClock() {
-    gNow += 16;
-    if (gHook) gHook();
-    return gNow;
-}
-
 // Through the play loop itself: the tick that reads the focus loss still runs, the next pass
 // opens the pause screen, whose CONTINUE resumes play and music where they stood.
 TEST_F(DeviceTest, FocusLossOpensThePauseScreenWhichContinues) {
     livePlay();
     freezeBalloons();
     VA_PlayMusic(game().mMusic[MUSIC_PLAYING].music, 1);
-    gNow = 1000;
+    startFastClock(director);
     game().mTicks = gNow;
-    setGameClock(fastClock);
     pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     game().runGameFrame();
     EXPECT_TRUE(game().mGamePaused);
@@ -327,8 +316,7 @@ TEST_F(DeviceTest, FocusLossOpensThePauseScreenWhichContinues) {
         if (reads > 5000) game().mGamePaused = false;  // a pause screen that never ends fails below
     };
     game().runGameFrame();
-    gHook = nullptr;
-    setGameClock(nullptr);
+    stopFastClock();
     EXPECT_LT(reads, 5000);
     EXPECT_FALSE(game().mGamePaused);
     EXPECT_EQ(game().getGameStatus(), GAME_STATE_PLAYING);
@@ -343,23 +331,13 @@ protected:
     void TearDown() override {
         if (director) director->closeController();
         DirectorTest::TearDown();
-        unsetenv("SDL_GAMECONTROLLERCONFIG");
-        if (hadConfigHome)
-            setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
-        else
-            unsetenv("XDG_CONFIG_HOME");
     }
-    void keepConfigHome() {
-        const char* home = getenv("XDG_CONFIG_HOME");
-        hadConfigHome = home != nullptr;
-        if (hadConfigHome) configHome = home;
-    }
-    bool hadConfigHome = false;
-    std::string configHome;
+    // The test sets both; what they were comes back after it.
+    ScopedEnv mappings{"SDL_GAMECONTROLLERCONFIG"};
+    ScopedEnv configHome{"XDG_CONFIG_HOME"};
 };
 
 TEST_F(MappingSources, EnvironmentAndPlayersFileMapAPad) {
-    keepConfigHome();
     const std::string config = folder->root + "/config";
     for (const char* source : {"environment", "file"}) {
         SCOPED_TRACE(source);

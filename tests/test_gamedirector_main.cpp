@@ -72,8 +72,8 @@ TEST_F(PlatformTest, InitSdlReportsTheMissingJoystickAndOpensTheWindow) {
     EXPECT_STREQ(SDL_GetWindowTitle(director->mWindow), "Brewquake");
 
     SDL_RenderGetLogicalSize(director->mRenderer, &w, &h);
-    EXPECT_EQ(w, 256);
-    EXPECT_EQ(h, 192);
+    EXPECT_EQ(w, int(SCREEN_WIDTH));
+    EXPECT_EQ(h, int(SCREEN_HEIGHT));
     // Scaled by whole numbers only, so a fullscreen mode read from config.bin stays crisp.
     EXPECT_EQ(SDL_RenderGetIntegerScale(director->mRenderer), SDL_TRUE);
     SDL_BlendMode blend;
@@ -84,8 +84,9 @@ TEST_F(PlatformTest, InitSdlReportsTheMissingJoystickAndOpensTheWindow) {
         SDL_Texture* texture;
         int w, h;
     };
-    for (const Target& t : {Target{director->mBackbuffer, 256, 192}, Target{director->mTitleSurface, 512, 384},
-                            Target{director->mInstructionsSurface, 256, 192}}) {
+    for (const Target& t : {Target{director->mBackbuffer, SCREEN_WIDTH, SCREEN_HEIGHT},
+                            Target{director->mTitleSurface, TITLE_SURFACE_WIDTH, TITLE_SURFACE_HEIGHT},
+                            Target{director->mInstructionsSurface, SCREEN_WIDTH, SCREEN_HEIGHT}}) {
         ASSERT_NE(t.texture, nullptr);
         Uint32 format = 0;
         int access = 0, tw = 0, th = 0;
@@ -214,28 +215,13 @@ TEST_F(PlatformTest, WindowCloseEndsPlayAfterThatTicksUpdate) {
     director->mMusic[MUSIC_PLAYING].music = nullptr;
 }
 
-// One pixel of the window as last drawn. The software renderer draws straight into the window's
-// surface, which a present leaves as it is.
-Rgba windowPixel(SDL_Window* window, int x, int y) {
-    SDL_Surface* surface = SDL_GetWindowSurface(window);
-    if (surface == nullptr || x >= surface->w || y >= surface->h) return Rgba{1, 2, 3, 4};
-    const Uint8* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
-    Uint32 value = 0;
-    memcpy(&value, row + x * surface->format->BytesPerPixel, surface->format->BytesPerPixel);
-    Rgba c{0, 0, 0, 255};
-    SDL_GetRGB(value, surface->format, &c.r, &c.g, &c.b);
-    return c;
-}
-
 // In a window that is no whole multiple of the screen, as in the fullscreen modes, the play
 // frame is letterboxed: what an earlier frame left in the bars is cleared before the copy.
 TEST_F(PlatformTest, PlayFrameClearsTheBarsBeforeItsCopy) {
     director->init(false);
     director->mMusic[MUSIC_PLAYING].music = VA_LoadMusic("no-such-track.ogg");
     director->mGameStatus = GAME_STATE_PLAYING;
-    SDL_SetWindowSize(director->mWindow, 300, 220);  // the screen once, bars of 22 and 14 pixels
-    SDL_PumpEvents();
-    SDL_Surface* surface = SDL_GetWindowSurface(director->mWindow);
+    SDL_Surface* surface = sizeWindowForBars(director->mWindow);
     ASSERT_NE(surface, nullptr) << SDL_GetError();
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 255, 0, 0));
     setGameClock(fakeClock);
@@ -458,8 +444,9 @@ TEST_F(TitleReset, ALostDeviceLoadsTheImagesInUseAgainFromTheirFilesAndRemakesTh
         SDL_Texture* texture;
         int w, h;
     };
-    for (const Target& t : {Target{director->mBackbuffer, 256, 192}, Target{director->mTitleSurface, 512, 384},
-                            Target{director->mInstructionsSurface, 256, 192}}) {
+    for (const Target& t : {Target{director->mBackbuffer, SCREEN_WIDTH, SCREEN_HEIGHT},
+                            Target{director->mTitleSurface, TITLE_SURFACE_WIDTH, TITLE_SURFACE_HEIGHT},
+                            Target{director->mInstructionsSurface, SCREEN_WIDTH, SCREEN_HEIGHT}}) {
         int access = 0, tw = 0, th = 0;
         ASSERT_EQ(SDL_QueryTexture(t.texture, nullptr, &access, &tw, &th), 0) << SDL_GetError();
         EXPECT_EQ(access, SDL_TEXTUREACCESS_TARGET);

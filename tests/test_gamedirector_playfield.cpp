@@ -152,7 +152,8 @@ TEST_F(PlayFieldTest, TheKeptBackdropFollowsTheScoreBothWaysAndANewLoad) {
     SKIP_WITHOUT_ART();
     // Each drawing against one whose backdrop is laid anew: the kept one may never show the
     // alpha of an earlier frame, whichever way the score goes, nor outlive the play media.
-    const Uint32 scores[] = {0, 392 * 100, 392 * 100 + 391, 0, 392 * 255, 392 * 100};
+    const Uint32 STEP = BACKGROUND_FADE_SCORE_STEP;
+    const Uint32 scores[] = {0, STEP * 100, STEP * 100 + STEP - 1, 0, STEP * 255, STEP * 100};
     for (Uint32 score : scores) {
         SCOPED_TRACE(score);
         game().setScore(score);

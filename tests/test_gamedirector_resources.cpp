@@ -27,6 +27,7 @@
 #include "support/bytes.h"
 #include "support/director.h"
 #include "support/headless.h"
+#include "support/scopedenv.h"
 
 namespace fs = std::filesystem;
 
@@ -243,7 +244,7 @@ TEST_F(StartUpTest, HighScoreComesFromTheFileOnlyWithAMatchingCheckWord) {
         Uint32 hiScore;
     };
     const Case cases[] = {
-        {"matching check word", concat({le32(12345), le32(12345 % SCORE_CHECK_MODULUS), le32(0)}), 12345},
+        {"matching check word", scoreFile(12345), 12345},
         {"wrong check word", concat({le32(12345), le32(12345 % SCORE_CHECK_MODULUS + 1), le32(0)}), 10000},
         {"valid zero score", Bytes(12, 0), 10000},
         {"short file: check word missing", le32(12345), 10000},
@@ -343,36 +344,24 @@ TEST_F(StartUpTest, ShortDemoFileKeepsDefaultsForTheMissingRecords) {
 }
 
 TEST_F(StartUpTest, ScoreAndConfigLoseBytesBeyondTheFormatAtShutDown) {
-    writeBytes(dataFile("score.bin"), concat({le32(12345), le32(12345 % SCORE_CHECK_MODULUS), le32(0), le32(99)}));
+    writeBytes(dataFile("score.bin"), concat({scoreFile(12345), le32(99)}));
     start();
     ASSERT_NE(director, nullptr);
     EXPECT_EQ(director->mHiScore, 12345u);
     shutDown();
-    EXPECT_EQ(readBytes(dataFile("score.bin")), concat({le32(12345), le32(12345 % SCORE_CHECK_MODULUS), le32(0)}));
+    EXPECT_EQ(readBytes(dataFile("score.bin")), scoreFile(12345));
 }
 
 // Points SDL's per-user data folder (where saves go when the game folder cannot take them) at a
 // folder of the test, and puts the old setting back afterwards.
 class PlayersFolder {
 public:
-    explicit PlayersFolder(const std::string& xdgDataHome) {
-        const char* old = getenv("XDG_DATA_HOME");
-        mHadOld = old != nullptr;
-        if (mHadOld) mOld = old;
-        setenv("XDG_DATA_HOME", xdgDataHome.c_str(), 1);
-        saves = xdgDataHome + "/brewquake";
-    }
-    ~PlayersFolder() {
-        if (mHadOld)
-            setenv("XDG_DATA_HOME", mOld.c_str(), 1);
-        else
-            unsetenv("XDG_DATA_HOME");
-    }
+    explicit PlayersFolder(const std::string& xdgDataHome)
+        : saves(xdgDataHome + "/brewquake"), mDataHome("XDG_DATA_HOME", xdgDataHome) {}
     std::string saves;  // where the game keeps its files there
 
 private:
-    bool mHadOld = false;
-    std::string mOld;
+    ScopedEnv mDataHome;
 };
 
 TEST_F(StartUpTest, DataFolderThatCannotTakeSavesLeavesThemInThePlayersFolder) {
@@ -400,8 +389,8 @@ TEST_F(StartUpTest, DataFolderThatCannotTakeSavesLeavesThemInThePlayersFolder) {
                   std::string::npos)
             << out;
         EXPECT_NE(at(out, "New file (score.bin) created!\n"), std::string::npos) << out;
-        director->mScoreDataFile[0] = 23456;
-        director->mScoreDataFile[1] = 23456 % SCORE_CHECK_MODULUS;
+        director->mScoreDataFile[SCORE_DATA_HISCORE] = 23456;
+        director->mScoreDataFile[SCORE_DATA_CHECK] = 23456 % SCORE_CHECK_MODULUS;
         director->mWindowSize = 2;
         const std::string bye = shutDown();
         EXPECT_EQ(at(bye, "Writing file score.bin\nWriting file config.bin\n\n"), 0u) << bye;
@@ -471,12 +460,12 @@ TEST_F(StartUpTest, NoFolderForTheSavesFailsStartUpAndShutsDownNormally) {
 }
 
 TEST_F(StartUpTest, FailedSaveLeavesThePreviousFileWhole) {
-    const Bytes saved = concat({le32(54321), le32(54321 % SCORE_CHECK_MODULUS), le32(0)});
+    const Bytes saved = scoreFile(54321);
     writeBytes(dataFile("score.bin"), saved);
     start();
     ASSERT_NE(director, nullptr);
-    director->mScoreDataFile[0] = 60000;
-    director->mScoreDataFile[1] = 60000 % SCORE_CHECK_MODULUS;
+    director->mScoreDataFile[SCORE_DATA_HISCORE] = 60000;
+    director->mScoreDataFile[SCORE_DATA_CHECK] = 60000 % SCORE_CHECK_MODULUS;
     // The temporary file cannot be made: the save fails before the old file is touched.
     fs::create_directory(dataFile("score.bin.tmp"));
     const std::string bye = shutDown();

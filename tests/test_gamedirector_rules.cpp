@@ -295,8 +295,8 @@ TEST_F(RulesTest, HighScoreSoundsOnceAndAnEqualScoreDoesNotCount) {
     game().updateHiScore();
     EXPECT_TRUE(game().mHiScoreAchieved);
     EXPECT_EQ(game().mHiScore, 1001u);
-    EXPECT_EQ(game().mScoreDataFile[0], 1001u);
-    EXPECT_EQ(game().mScoreDataFile[1], 1001u % SCORE_CHECK_MODULUS);
+    EXPECT_EQ(game().mScoreDataFile[SCORE_DATA_HISCORE], 1001u);
+    EXPECT_EQ(game().mScoreDataFile[SCORE_DATA_CHECK], 1001u % SCORE_CHECK_MODULUS);
 }
 
 TEST_F(RulesTest, ShotsRaiseTheHighScoreAsSoonAsTheScorePassesIt) {
@@ -497,9 +497,9 @@ TEST_F(RulesTest, EachPointItemPaysItsOwnPointsAndShowsItsOwnPopUp) {
         Uint32 points;
         SmartSprite* GameDirector::*popUp;
     } cases[] = {
-        {ITEM_POINTS_1_DISK, 1000, &GameDirector::mPointsSprite1000},
-        {ITEM_POINTS_2_DIDODO, 2500, &GameDirector::mPointsSprite2500},
-        {ITEM_POINTS_3_ZAZIVI, 5000, &GameDirector::mPointsSprite5000},
+        {ITEM_POINTS_1_DISK, ITEM_POINTS_1_SCORE, &GameDirector::mPointsSprite1000},
+        {ITEM_POINTS_2_DIDODO, ITEM_POINTS_2_SCORE, &GameDirector::mPointsSprite2500},
+        {ITEM_POINTS_3_ZAZIVI, ITEM_POINTS_3_SCORE, &GameDirector::mPointsSprite5000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.itemClass));

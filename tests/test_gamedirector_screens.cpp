@@ -3,41 +3,21 @@
 // where each screen leads, which music plays, and the pictures that are the behaviour.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "gameclock.h"
 #include "gamedirector.h"
 #include "menu.h"
 #include "smartsprite.h"
 #include "support/director.h"
+#include "support/fastclock.h"
 #include "support/headless.h"
 #include "text2.h"
 #include "vesk_audio.h"
 
 namespace {
-
-// Every read of the clock is 16 ms later than the one before, so every tick test of a loop is due
-// and the frame pacing never waits. The hook runs on every read: the tests' hand on the keyboard.
-Uint32 gNow = 0;
-std::function<void()> gHook;
-// A loop that never ends is stopped after this many reads (minutes of game time) and fails.
-const Uint32 CLOCK_READ_LIMIT = 200000;
-Uint32 gReads = 0;
-GameDirector* gDirector = nullptr;
-Uint32 fastClock() {
-    gNow += 16;
-    if (++gReads == CLOCK_READ_LIMIT && gDirector != nullptr) {
-        ADD_FAILURE() << "a screen's loop did not end";
-        gDirector->mGamePaused = false;
-        gDirector->mGameStatus = GAME_STATE_QUIT;
-    }
-    if (gHook) gHook();
-    return gNow;
-}
 
 Uint8* keyboard() {
     return const_cast<Uint8*>(SDL_GetKeyboardState(nullptr));
@@ -86,11 +66,7 @@ protected:
     void SetUp() override {
         DirectorTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        gNow = 1000;
-        gReads = 0;
-        gDirector = director;
-        gHook = nullptr;
-        setGameClock(fastClock);
+        startFastClock(director);
         // The smallest window: the same frames, cheaper copies onto the window.
         director->mWindowSize = 1;
         director->applyDisplaySettings();
@@ -98,9 +74,7 @@ protected:
         for (int i = 0; i < SDL_NUM_SCANCODES; i++) keyboard()[i] = 0;
     }
     void TearDown() override {
-        gHook = nullptr;
-        gDirector = nullptr;
-        setGameClock(nullptr);
+        stopFastClock();
         for (int i = 0; i < SDL_NUM_SCANCODES; i++) keyboard()[i] = 0;
         DirectorTest::TearDown();
     }
@@ -518,24 +492,16 @@ TEST_F(Screens, LetterboxBarsAreBlack) {
 // are: the letterbox bars stay black at every moment, whatever colour the screen clears to
 // (the title colour, the white of the crash, the fades).
 TEST_F(Screens, LetterboxBarsStayBlackOnEveryScreen) {
-    SDL_SetWindowSize(d().mWindow, 300, 220);  // the screen once, bars of 22 and 14 pixels
-    SDL_PumpEvents();
-    SDL_Surface* surface = SDL_GetWindowSurface(d().mWindow);
+    SDL_Surface* surface = sizeWindowForBars(d().mWindow);
     ASSERT_NE(surface, nullptr) << SDL_GetError();
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
 
     // The software renderer draws straight into the window's surface: read at every clock read.
     std::string where;
     std::set<std::string> coloured;
-    auto bar = [&](int x, int y) {
-        SDL_Surface* now = SDL_GetWindowSurface(d().mWindow);
-        Uint32 value = 0;
-        memcpy(&value, static_cast<const Uint8*>(now->pixels) + y * now->pitch + x * now->format->BytesPerPixel,
-               now->format->BytesPerPixel);
-        return value & ~now->format->Amask;
-    };
+    auto black = [&](int x, int y) { return windowPixel(d().mWindow, x, y) == Rgba{0, 0, 0, 255}; };
     auto watchBars = [&] {
-        if (bar(10, 110) != 0 || bar(150, 5) != 0 || bar(289, 214) != 0) coloured.insert(where);
+        if (!black(10, 110) || !black(150, 5) || !black(289, 214)) coloured.insert(where);
     };
 
     // The attract cycle from the logo to the title after the instructions.

@@ -29,6 +29,7 @@ namespace {
 const int AUDIO_RATE = 48000;
 const int AUDIO_CHANNELS = 2;
 const double FULL_SCALE = 32767.0;
+const double PI = 3.14159265358979323846;
 
 // Sound effects: short, and peaking at about -1 dBFS.
 const double SOUND_MIN_SECONDS = 0.035;
@@ -210,7 +211,6 @@ TEST_F(MediaAudio, NoEffectStandsFarAboveTheOthers) {
 // The title crash (also the TNT blast) must carry on a small speaker, which plays little below
 // 150 Hz: at least this share of its energy passes a gentle 150 Hz high-pass (two one-pole stages).
 TEST_F(MediaAudio, TheCrashHasABodyAboveTheDeepThud) {
-    const double PI = 3.14159265358979323846;
     const double LEAST_SHARE = 0.45;
     Pcm pcm = loadWav(mediaPath("sound/title.wav"));
     ASSERT_GT(pcm.frames(), 0u);
@@ -318,12 +318,9 @@ TEST_F(MediaAudio, LoopingTracksJoinTheirEndToTheirStart) {
     }
 }
 
-std::string mediaTool() { return builtMediaTool(); }
-
 // Level (dB, relative to full scale) of the component at `hz` in a Hann-windowed stretch of the
 // left channel, by the Goertzel recurrence.
 double levelAt(const Pcm& pcm, size_t first, size_t count, double hz) {
-    const double PI = 3.14159265358979323846;
     double w = 2.0 * PI * hz / pcm.rate, coeff = 2.0 * std::cos(w);
     double s1 = 0, s2 = 0, windowSum = 0;
     for (size_t i = 0; i < count; ++i) {
@@ -361,7 +358,7 @@ TEST(MediaSynth, HighNotesHoldNoFoldedBackTones) {
     for (const Probe& p : probes)
         std::ofstream(root / "assets" / "sound" / (std::string(p.name) + ".sfx"))
             << "layer\n" << p.wave << "freq 3100\nenv 0.001 0.01 1 0.01\nhold 0.5\n";
-    std::string command = "\"" + mediaTool() + "\" \"" + (root / "assets").string() + "\" \"" +
+    std::string command = "\"" + builtMediaTool() + "\" \"" + (root / "assets").string() + "\" \"" +
                           (root / "media").string() + "\" sound > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     for (const Probe& p : probes) {
@@ -382,7 +379,7 @@ TEST(MediaSynth, HighNotesHoldNoFoldedBackTones) {
 // The build runs the media tool; running it again on the same sources gives the same bytes.
 TEST_F(MediaAudio, TheToolWritesTheSameFilesEveryTime) {
     SKIP_WITHOUT_MEDIA_TOOL();
-    const std::string tool = mediaTool();
+    const std::string tool = builtMediaTool();
     fs::path out = fs::temp_directory_path() / ("brewquake_audio_" + std::to_string(::getpid()));
     std::string command = "\"" + tool + "\" \"" + std::string(BREWQUAKE_SOURCE_DIR) + "/assets\" \"" + out.string() +
                           "\" sound music > /dev/null";

@@ -228,17 +228,31 @@ TEST_F(MediaGfx, DustCloudsThinOutToAFewSpecks) {
     }
 }
 
-// A colour of assets/palette.txt by its name, as 0xRRGGBB.
-std::uint32_t paletteColour(const std::string& name) {
-    std::ifstream in(std::string(BREWQUAKE_SOURCE_DIR) + "/assets/palette.txt");
+struct PaletteColour {
+    std::string name;
+    std::uint32_t rgb;  // 0xRRGGBB
+};
+
+// The colours of assets/palette.txt in the file's order. Comments and lines that are no colour
+// are passed over.
+std::vector<PaletteColour> readPalette() {
+    std::vector<PaletteColour> colours;
+    std::ifstream in(fs::path(BREWQUAKE_SOURCE_DIR) / "assets" / "palette.txt");
     std::string line;
     while (std::getline(in, line)) {
-        std::istringstream words(line);
-        std::string key, colourName;
-        int r, g, b;
-        if (line.empty() || line[0] == '#' || !(words >> key >> colourName >> r >> g >> b)) continue;
-        if (colourName == name) return (std::uint32_t)r << 16 | g << 8 | b;
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::string key, name;
+        unsigned r, g, b;
+        if (fields >> key >> name >> r >> g >> b) colours.push_back({name, r << 16 | g << 8 | b});
     }
+    return colours;
+}
+
+// A colour of the palette by its name, as 0xRRGGBB.
+std::uint32_t paletteColour(const std::string& name) {
+    for (const PaletteColour& colour : readPalette())
+        if (colour.name == name) return colour.rgb;
     ADD_FAILURE() << "no colour " << name << " in the palette";
     return 0;
 }
@@ -337,11 +351,9 @@ std::string readFile(const fs::path& p) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-const fs::path mediaTool() { return builtMediaTool(); }
-
 // Runs the picture builder on an assets folder; true when it succeeded.
 bool buildPictures(const fs::path& assets, const fs::path& media) {
-    std::string cmd = "\"" + mediaTool().string() + "\" \"" + assets.string() + "\" \"" + media.string() +
+    std::string cmd = "\"" + builtMediaTool() + "\" \"" + assets.string() + "\" \"" + media.string() +
                       "\" gfx 2>/dev/null";
     return std::system(cmd.c_str()) == 0;
 }
@@ -416,15 +428,7 @@ namespace {
 // The palette of assets/palette.txt as RGB words.
 std::set<std::uint32_t> paletteColours() {
     std::set<std::uint32_t> colours;
-    std::ifstream in(fs::path(BREWQUAKE_SOURCE_DIR) / "assets" / "palette.txt");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        std::string key, name;
-        unsigned r, g, b;
-        if (fields >> key >> name >> r >> g >> b) colours.insert(r << 16 | g << 8 | b);
-    }
+    for (const PaletteColour& colour : readPalette()) colours.insert(colour.rgb);
     return colours;
 }
 
@@ -470,7 +474,7 @@ TEST(MediaIcon, EverySizeIsDrawnCrispInThePalette) {
 TEST(MediaIcon, ABuildGivesTheSameBytes) {
     SKIP_WITHOUT_MEDIA_TOOL();
     const fs::path root = scratchDir("icon");
-    const std::string cmd = "\"" + mediaTool().string() + "\" \"" BREWQUAKE_SOURCE_DIR "/assets\" \"" +
+    const std::string cmd = "\"" + builtMediaTool() + "\" \"" BREWQUAKE_SOURCE_DIR "/assets\" \"" +
                             root.string() + "\" icon";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     const fs::path built = fs::path(builtGameDir()) / "media";

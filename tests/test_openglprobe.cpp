@@ -85,11 +85,17 @@ TEST(OpenGlProbe, NothingStartsWhenTheRendererIsChosenOrThreadsRun) {
         chosen.start();
         if (chosen.started() || !chosen.renderer(OPENGL_PROBE_TIMEOUT_MS).empty()) return 1;
         unsetenv("SDL_RENDER_DRIVER");
-        SDL_Thread* thread = SDL_CreateThread([](void*) { SDL_Delay(200); return 0; }, "busy", nullptr);
+        // The second thread lives until the probe has been asked to start, however slow the machine.
+        SDL_sem* asked = SDL_CreateSemaphore(0);
+        if (asked == nullptr) return 3;
+        SDL_Thread* thread = SDL_CreateThread(
+            [](void* sem) { return SDL_SemWait(static_cast<SDL_sem*>(sem)); }, "busy", asked);
         OpenGlProbe threaded;
         threaded.start();
         const bool started = threaded.started();
+        SDL_SemPost(asked);
         SDL_WaitThread(thread, nullptr);
+        SDL_DestroySemaphore(asked);
         return started ? 2 : 0;
     });
     EXPECT_EQ(result, 0);

@@ -25,11 +25,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// score.bin holding `hiscore`, as the game saves it.
-Bytes scoreFile(Uint32 hiscore) {
-    return concat({le32(hiscore), le32(hiscore % SCORE_CHECK_MODULUS), le32(0)});
-}
-
 const Bytes CONFIG = {0, 0, 0, 0, 2};
 
 // What a data folder holds besides the three files: a left-over temporary file shows a save
@@ -43,7 +38,7 @@ std::vector<std::string> temporaryFiles(const std::string& folder) {
 
 mode_t modeOf(const std::string& path) {
     struct stat info;
-    return stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+    return stat(path.c_str(), &info) == 0 ? info.st_mode & SAVE_FILE_MODE_BITS : 0;
 }
 
 // ---- A disk that fills up ----------------------------------------------------------------------
@@ -162,8 +157,8 @@ protected:
 
     // A new high score, saved at the close.
     std::string saveNewHighScore(Uint32 hiscore) {
-        director->mScoreDataFile[0] = hiscore;
-        director->mScoreDataFile[1] = hiscore % SCORE_CHECK_MODULUS;
+        director->mScoreDataFile[SCORE_DATA_HISCORE] = hiscore;
+        director->mScoreDataFile[SCORE_DATA_CHECK] = hiscore % SCORE_CHECK_MODULUS;
         return shutDown();
     }
 };

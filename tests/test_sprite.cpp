@@ -280,12 +280,12 @@ TEST(AnimatedSprite, InitEmptiesTheTableButKeepsPlaceAndMotion) {
 // A prepared table given to init must leave the sprite exactly as init followed by setting each
 // animation would, also over a sprite whose earlier table was longer and had more frames.
 TEST(AnimatedSprite, InitFromATableEqualsInitThenSettingEachAnimation) {
-    struct Part {
+    struct AnimationRow {
         Uint8 frames;
         Uint8 speed;
         bool loop;
     };
-    const std::vector<std::vector<Part>> tables = {
+    const std::vector<std::vector<AnimationRow>> tables = {
         {{10, 10, true}, {12, 5, false}, {10, 20, true}},  // a balloon's
         {{3, 2, false}},
         {{0, 1, true}, {20, 1, true}},
@@ -293,15 +293,15 @@ TEST(AnimatedSprite, InitFromATableEqualsInitThenSettingEachAnimation) {
     };
     for (size_t t = 0; t < tables.size(); t++) {
         SCOPED_TRACE("table " + std::to_string(t));
-        const std::vector<Part>& parts = tables[t];
-        std::vector<AnimatedSprite::Animation> table(parts.size());
-        for (size_t a = 0; a < parts.size(); a++) {
+        const std::vector<AnimationRow>& rows = tables[t];
+        std::vector<AnimatedSprite::Animation> table(rows.size());
+        for (size_t a = 0; a < rows.size(); a++) {
             AnimatedSprite::Animation& to = table[a];
-            for (Uint8 f = 0; f < parts[a].frames; f++) to.frames[f] = SDL_Rect{f * 10, int(a), 8, 8};
-            to.numFrames = parts[a].frames;
-            to.speed = parts[a].speed;
-            to.loop = parts[a].loop;
-            to.framesSet = parts[a].frames;
+            for (Uint8 f = 0; f < rows[a].frames; f++) to.frames[f] = SDL_Rect{f * 10, int(a), 8, 8};
+            to.numFrames = rows[a].frames;
+            to.speed = rows[a].speed;
+            to.loop = rows[a].loop;
+            to.framesSet = rows[a].frames;
         }
         for (bool earlierTable : {false, true}) {
             AnimatedSprite expected;
@@ -313,11 +313,11 @@ TEST(AnimatedSprite, InitFromATableEqualsInitThenSettingEachAnimation) {
                 }
             }
             expected.init(nullptr, nullptr);
-            for (size_t a = 0; a < parts.size(); a++) {
-                for (Uint8 f = 0; f < parts[a].frames; f++) expected.setAnimationFrames(Uint8(a), f, f * 10, int(a), 8, 8);
-                expected.setAnimationNumFrames(Uint8(a), parts[a].frames);
-                expected.setAnimationSpeed(Uint8(a), parts[a].speed);
-                expected.setAnimationLoop(Uint8(a), parts[a].loop);
+            for (size_t a = 0; a < rows.size(); a++) {
+                for (Uint8 f = 0; f < rows[a].frames; f++) expected.setAnimationFrames(Uint8(a), f, f * 10, int(a), 8, 8);
+                expected.setAnimationNumFrames(Uint8(a), rows[a].frames);
+                expected.setAnimationSpeed(Uint8(a), rows[a].speed);
+                expected.setAnimationLoop(Uint8(a), rows[a].loop);
             }
             fromTable.init(nullptr, nullptr, table.data(), Uint8(table.size()));
 
@@ -334,7 +334,7 @@ TEST(AnimatedSprite, InitFromATableEqualsInitThenSettingEachAnimation) {
                     s->setAnimationCounter(0);
                     s->setSpriteClip(99, 99, 1, 1);
                 }
-                if (a >= parts.size()) {
+                if (a >= rows.size()) {
                     expected.setAnimationSpeed(a, 1);
                     fromTable.setAnimationSpeed(a, 1);
                 }

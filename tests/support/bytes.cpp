@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "constants.h"
+
 Bytes readBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -26,4 +28,8 @@ Bytes concat(std::initializer_list<Bytes> parts) {
     Bytes out;
     for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
     return out;
+}
+
+Bytes scoreFile(Uint32 hiscore) {
+    return concat({le32(hiscore), le32(hiscore % SCORE_CHECK_MODULUS), le32(0)});
 }

@@ -17,3 +17,5 @@ Bytes readBytes(const std::string& path);
 void writeBytes(const std::string& path, const Bytes& bytes);
 Bytes le32(Uint32 v);
 Bytes concat(std::initializer_list<Bytes> parts);
+// score.bin holding `hiscore`, as the game saves it: the score, its check word, a spare word of 0.
+Bytes scoreFile(Uint32 hiscore);

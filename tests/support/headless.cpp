@@ -5,6 +5,7 @@
 #include <stb/stb_image_write.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <ostream>
 
@@ -57,6 +58,23 @@ Rgba RendererTest::pixel(int x, int y) {
     // ABGR8888 is byte order R, G, B, A on little-endian machines.
     EXPECT_EQ(SDL_RenderReadPixels(renderer, &rect, SDL_PIXELFORMAT_ABGR8888, p, 4), 0) << SDL_GetError();
     return Rgba{p[0], p[1], p[2], p[3]};
+}
+
+SDL_Surface* sizeWindowForBars(SDL_Window* window) {
+    SDL_SetWindowSize(window, 300, 220);
+    SDL_PumpEvents();
+    return SDL_GetWindowSurface(window);
+}
+
+Rgba windowPixel(SDL_Window* window, int x, int y) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (surface == nullptr || x >= surface->w || y >= surface->h) return Rgba{1, 2, 3, 4};
+    const Uint8* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
+    Uint32 value = 0;
+    memcpy(&value, row + x * surface->format->BytesPerPixel, surface->format->BytesPerPixel);
+    Rgba c{0, 0, 0, 255};
+    SDL_GetRGB(value, surface->format, &c.r, &c.g, &c.b);
+    return c;
 }
 
 bool writePng(const std::string& path, int w, int h, const std::vector<Uint8>& rgba) {

@@ -35,6 +35,13 @@ protected:
     SDL_Texture* target = nullptr;
 };
 
+// Makes the window 300 x 220, the screen once with bars of 22 and 14 pixels: no whole multiple of
+// the screen, as in the fullscreen modes. Returns the window's surface, null if it has none.
+SDL_Surface* sizeWindowForBars(SDL_Window* window);
+// One pixel of the window as last drawn (alpha 255; {1, 2, 3, 4} when there is no such pixel). The
+// software renderer draws straight into the window's surface, which a present leaves as it is.
+Rgba windowPixel(SDL_Window* window, int x, int y);
+
 // Writes an RGBA image as PNG (for image fixtures).
 bool writePng(const std::string& path, int w, int h, const std::vector<Uint8>& rgba);
 
