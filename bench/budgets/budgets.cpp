@@ -12,8 +12,8 @@
 #include <cstdio>
 #include <string>
 
+#include "audio/vesk_audio.h"
 #include "bench_game.h"
-#include "vesk_audio.h"
 #include "worst_field.h"
 
 namespace {
