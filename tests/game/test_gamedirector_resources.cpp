@@ -432,16 +432,12 @@ TEST_F(StartUpTest, NoFolderForTheSavesFailsStartUpAndShutsDownNormally) {
     writeBytes(folder->data, Bytes{1});
     PlayersFolder player(folder->data + "/share");
 
-    GameDirector* d = new GameDirector();
-    bool loaded = true;
-    const std::string out = captureStdout([&] {
-        d->setExecutablePath(folder->executable());
-        d->setFileList();
-        ASSERT_TRUE(d->initSDL());
-        loaded = d->loadMedia(GAME_STATE_INIT);
-    });
-    EXPECT_FALSE(loaded);
+    GameDirector* d = nullptr;
+    StartUpResult started = START_UP_DONE;
+    const std::string out = captureStdout([&] { d = GameDirector::startUp(testStartUp(*folder), &started); });
+    EXPECT_EQ(started, START_UP_DATA_FAILED);
     EXPECT_EQ(at(out, "Warning: No folder can keep the high score and settings: "), 0u) << out;
+    EXPECT_NE(at(out, "\nFailed to load media!\n"), std::string::npos) << out;
     for (const char* name : {"score.bin", "demo.bin", "config.bin"}) {
         EXPECT_NE(at(out, std::string("Warning: Unable to open ") + name + " file\nError: Unable to create file " +
                               name + "\n"),
