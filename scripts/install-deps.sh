@@ -12,6 +12,12 @@
 #            Debian's cross compilers, the game's libraries for the board (multiarch) and the
 #            user-mode emulator that runs the board's test executables on this machine
 #   armhf    the same for 32-bit ARM boards (make cross-armhf)
+#   web      the WebAssembly build (make sdl-web): Debian's emscripten and binaryen, the node
+#            modules emcc loads from Debian's folder, dpkg-dev for `apt-get source` of SDL2, and
+#            chromium for the tests in a browser
+#   windows  the 64-bit Windows build (make sdl-windows): the mingw-w64 cross compilers of the
+#            POSIX thread model (GoogleTest needs its std::thread), wine64 to run the results
+#            here, dpkg-dev for `apt-get source` of SDL2, and zip for the portable game folder
 # A new purpose gets a group of its own below.
 set -euo pipefail
 
@@ -26,7 +32,10 @@ packages_of() {
     arm64|armhf) echo qemu-user-static pkg-config cmake "crossbuild-essential-$1" \
                "libsdl2-dev:$1" "libstb-dev:$1" "libvorbis-dev:$1" "libgtest-dev:$1" \
                "libegl-mesa0:$1" "libgl1-mesa-dri:$1" ;;
-    *) echo "install-deps.sh: unknown group '$1' (play, test, bench, package, arm64, armhf)" >&2
+    web) echo cmake pkg-config dpkg-dev libstb-dev googletest emscripten binaryen node-acorn chromium ;;
+    windows) echo cmake pkg-config dpkg-dev libstb-dev googletest \
+               g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine64 zip ;;
+    *) echo "install-deps.sh: unknown group '$1' (play, test, bench, package, arm64, armhf, web, windows)" >&2
        return 1 ;;
   esac
 }
