@@ -102,22 +102,32 @@ sources=$(fetch_source)
 work=$prefix.work
 rm -rf "$work"
 mkdir -p "$work"
-# Debian's patches are applied as the package's own build applies them.
+# Debian's patches are applied as the package's own build applies them. apt has checked every file
+# against the archive's signed index; the .dsc's own signature needs Debian's keyring of
+# developers, which this machine need not have.
 dpkg-source --no-check -x "$sources"/libsdl2_*.dsc "$work/src" >/dev/null
 
 options=(-DCMAKE_BUILD_TYPE=Release -DSDL_TEST=OFF -DSDL_STATIC=ON)
 case "$target" in
-  web) options+=(-DSDL_SHARED=OFF -DSDL_PTHREADS=OFF)
-       # emcc loads acorn from Debian's node modules, which the machine's own node does not search.
-       export NODE_PATH=/usr/share/nodejs ;;
+  web) options+=(-DSDL_SHARED=OFF -DSDL_PTHREADS=OFF) ;;
   windows) options+=(-DSDL_SHARED=ON) ;;
 esac
+# One step of the build, its output in LOG; on a failure, the end of LOG.
+step() {
+  local log=$1
+  shift
+  "$@" >"$log" 2>&1 || {
+    tail -n 30 "$log" >&2
+    echo "build-sdl2.sh: failed: $* (all of its output: $log)" >&2
+    exit 1
+  }
+}
 start=$SECONDS
-cmake -S "$work/src" -B "$work/build" -DCMAKE_TOOLCHAIN_FILE="$checkout/cmake/toolchain-$target.cmake" \
-  -DCMAKE_INSTALL_PREFIX="$prefix" "${options[@]}" >"$work/configure.log"
+step "$work/configure.log" cmake -S "$work/src" -B "$work/build" -DCMAKE_INSTALL_PREFIX="$prefix" \
+  -DCMAKE_TOOLCHAIN_FILE="$checkout/cmake/toolchain-$target.cmake" "${options[@]}"
 configured=$SECONDS
-cmake --build "$work/build" -j "$jobs" >"$work/build.log"
-DESTDIR=$work/dest cmake --install "$work/build" >"$work/install.log"
+step "$work/build.log" cmake --build "$work/build" -j "$jobs"
+step "$work/install.log" env DESTDIR="$work/dest" cmake --install "$work/build"
 echo "build-sdl2.sh: SDL2 $version for $target: configured in $((configured - start)) s," \
      "built in $((SECONDS - configured)) s" >&2
 # Moved into place only when complete, so that a half-built folder is never taken for SDL.
