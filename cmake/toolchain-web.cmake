@@ -2,9 +2,10 @@
 # The web (WebAssembly in a browser page), built by Debian's emscripten. SDL2 is a static library
 # without threads (make sdl-web); the test executables are .js files that run here under node.
 # cmake -S . -B build-web -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-web.cmake
+
 # The output of this emscripten loads its .wasm by fetch() wherever fetch exists, which in node 18
-# and later takes no file path: under node it reads the file instead. Set before Emscripten's own
-# toolchain file, which would pick a plain node.
+# and later takes no file path: the tests' node runs without fetch, so that the file is read.
+# Set before Emscripten's own toolchain file, which would pick a plain node.
 find_program(BREWQUAKE_NODE node REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${BREWQUAKE_NODE} --no-experimental-fetch)
 include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
