@@ -146,9 +146,10 @@ test-cross:
 	$(MAKE) --no-print-directory test-cross-arm64 test-cross-armhf
 
 # SDL2 for Windows and for the web, built from Debian's own source package into a cache folder
-# outside the checkout that later runs reuse (scripts/build-sdl2.sh). On 15 cores Windows takes
-# about 1 min, the web about 6 min: its configure step runs emcc for each of several hundred checks,
-# one after another.
+# outside the checkout that later runs reuse (scripts/build-sdl2.sh). Windows takes about 1 min on
+# 15 cores and 6 min on 2 busy ones (SDL2.dll and the static library: every file twice); the web
+# 6 to 8 min on either, as its configure step runs emcc for each of several hundred checks, one
+# after another.
 sdl-web sdl-windows: sdl-%:
 	bash scripts/install-deps.sh $*
 	JOBS=$(JOBS) bash scripts/build-sdl2.sh $*
