@@ -145,14 +145,16 @@ test-cross:
 	bash scripts/install-deps.sh arm64 armhf
 	$(MAKE) --no-print-directory test-cross-arm64 test-cross-armhf
 
-# SDL2 for Windows and for the web, built from Debian's own source package into a cache folder
-# outside the checkout that later runs reuse (scripts/build-sdl2.sh). Windows takes about 1 min on
+# SDL2 for Windows and for the web, and the Ogg Vorbis encoder of the tests' audio fixtures, built
+# from Debian's own source packages into cache folders outside the checkout that later runs reuse
+# (scripts/build-sdl2.sh; Ogg Vorbis in under 20 s). For SDL2 Windows takes about 1 min on
 # 15 cores and 6 min on 2 busy ones (SDL2.dll and the static library: every file twice); the web
 # 6 to 8 min on either, as its configure step runs emcc for each of several hundred checks, one
 # after another.
 sdl-web sdl-windows: sdl-%:
 	bash scripts/install-deps.sh $*
-	JOBS=$(JOBS) bash scripts/build-sdl2.sh $*
+	JOBS=$(JOBS) bash scripts/build-sdl2.sh $* sdl2
+	JOBS=$(JOBS) bash scripts/build-sdl2.sh $* vorbis
 
 # The toolchain's own check: a small SDL2 program and a GoogleTest test built with
 # cmake/toolchain-<target>.cmake and run under wine or node (cmake/crosscheck).

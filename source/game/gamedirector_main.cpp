@@ -15,6 +15,7 @@
 #include "gfx/text.h"
 #include "gfx/text2.h"
 #include "platform/gameclock.h"
+#include "platform/gameoutput.h"
 #include "platform/options.h"
 #include "play/balloon.h"
 #include "play/bullet.h"
@@ -39,6 +40,7 @@ const StateLoop STATE_LOOPS[] = {
 }  // namespace
 
 int brewquakeMain(int argc, char* argv[]) {
+    routeGameOutput();
     // --help and a mistyped option leave before anything starts, no window opened.
     const CommandLineOptions commandLine = parseCommandLine(argc, argv);
     int exitCode = 0;

@@ -1,30 +1,12 @@
 // SPDX-License-Identifier: MIT
-// The choice of the game's renderer and the layout of its render targets.
+// The software renderer and the layout of the game's render targets, on every system.
 #include "platform/gamerenderer.h"
 
-namespace {
-
-// SDL's software renderer, drawing straight into the window's own pixels: not through a
-// texture of an OpenGL renderer, which on a machine without a GPU is the very rasteriser to
-// avoid. Nothing holds its presents; the frame pacing gives the beat.
+// Not through a texture of an accelerated renderer, which on a machine without a GPU is the very
+// rasteriser to avoid. Nothing holds its presents; the frame pacing gives the beat.
 SDL_Renderer* createSoftwareRenderer(SDL_Window* window) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
-}
-
-}  // namespace
-
-void GameRendererChoice::start() {
-    mProbe.start();
-}
-
-// An OpenGL that rasterises on the CPU draws the same picture for several times the work of the
-// software renderer; and where there is no accelerated renderer at all (the dummy driver, a
-// console without OpenGL) the software renderer is what there is.
-SDL_Renderer* GameRendererChoice::create(SDL_Window* window) {
-    if (isSoftwareOpenGl(mProbe.renderer(OPENGL_PROBE_TIMEOUT_MS))) return createSoftwareRenderer(window);
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    return renderer != nullptr ? renderer : createSoftwareRenderer(window);
 }
 
 bool isSoftwareRenderer(SDL_Renderer* renderer) {
