@@ -2,8 +2,10 @@
 // The director's platform start-up, display settings, the fixed logic tick of the playing loop
 // and frame pacing. These run on the dummy video driver and need no media.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -466,6 +468,11 @@ const int FRAME_UNAVAILABLE = 77;
 // translucent box over it, drawn into the back buffer by the renderer named, in a process of its
 // own (SDL starts once per process). Empty when that renderer cannot be had here.
 std::vector<Rgba> pausedFrameDrawnBy(const char* renderDriver) {
+#ifdef _WIN32
+    // No fork: the renderers cannot each have a process of their own here.
+    (void)renderDriver;
+    return {};
+#else
     TempGameFolder folder;
     const std::string file = folder.root + "/frame.rgba";
     const pid_t child = fork();
@@ -506,6 +513,7 @@ std::vector<Rgba> pausedFrameDrawnBy(const char* renderDriver) {
     if (!in.read(reinterpret_cast<char*>(pixels.data()), std::streamsize(pixels.size() * sizeof(Rgba))))
         return {};
     return pixels;
+#endif
 }
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -521,6 +529,9 @@ TEST(AcceleratedRenderer, OpenGlEs2DrawsThePictureOfTheSoftwareRenderer) {
     // llvmpipe's code generator registers its unwind tables while holding the unwinder's lock,
     // allocating there; the sanitizer's slow unwinding of that allocation waits on the same lock.
     GTEST_SKIP() << "llvmpipe deadlocks under the address sanitizer's slow unwinding";
+#endif
+#ifdef _WIN32
+    GTEST_SKIP() << "each renderer draws in a child process of its own, and Windows has no fork";
 #endif
     SKIP_WITHOUT_MEDIA();
     const std::vector<Rgba> software = pausedFrameDrawnBy("software");

@@ -404,7 +404,7 @@ TEST_F(StartUpTest, DataFolderThatCannotTakeSavesLeavesThemInThePlayersFolder) {
         shutDown();
         // Only the saves: the player's folder holds no demo but one the player recorded.
         std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(player.saves)) names.insert(entry.path().filename());
+        for (const auto& entry : fs::directory_iterator(player.saves)) names.insert(entry.path().filename().string());
         EXPECT_EQ(names, (std::set<std::string>{"score.bin", "config.bin"}));
 
         // So once the game folder has its demo again, that is the one played.
