@@ -377,6 +377,9 @@ TEST_F(MixerFiles, MusicAtTheDeviceRateDecodesEveryFrame) {
 // The play theme is the longest track and loads when play starts, on top of everything else:
 // held twice while it loads, it made the game's peak memory.
 TEST_F(MixerFiles, LongTrackIsHeldOnceWhileItLoads) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the resident memory is read from /proc/self/status, which Windows has not";
+#endif
 #if SANITIZED_BUILD
     GTEST_SKIP() << "a sanitizer's shadow memory grows with every byte written";
 #else
@@ -650,6 +653,9 @@ TEST(AudioThread, DeviceClosedUnderTheMixerIsReplacedAndPlaysOn) {
 // as a USB headset pulled out does: SDL reports it removed. The mixer closes it and stays silent
 // until it opens a new default device, which here writes into a file.
 TEST(AudioThread, LostDiskDeviceIsClosedAndANewOneWritesOn) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the lost device is a disk driver writing into /dev/full, which Windows has not";
+#endif
     TempGameFolder folder(false);
     const std::string out = folder.root + "/sound.raw";
     setenv("SDL_DISKAUDIOFILE", "/dev/full", 1);

@@ -342,6 +342,9 @@ protected:
 };
 
 TEST_F(MappingSources, EnvironmentAndPlayersFileMapAPad) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the player's mappings file is found here by XDG_CONFIG_HOME; on Windows it lies in AppData";
+#endif
     const std::string config = folder->root + "/config";
     for (const char* source : {"environment", "file"}) {
         SCOPED_TRACE(source);
