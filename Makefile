@@ -10,7 +10,7 @@ JOBS ?= $(shell nproc)
 .PHONY: test-asan fuzz
 .PHONY: longrun
 .PHONY: media cross-arm64 cross-armhf test-cross test-cross-arm64 test-cross-armhf
-.PHONY: sdl-web sdl-windows check-web check-windows
+.PHONY: sdl-web sdl-windows check-web check-windows windows test-windows
 
 # The mixer's audio-thread test under ThreadSanitizer, and the benchmarks, each in a build of its own.
 TSAN_BUILD ?= build-tsan
@@ -75,7 +75,7 @@ clean:
 	rm -rf $(BUILD)
 	rm -rf $(TSAN_BUILD) $(BENCH_BUILD)
 	rm -rf $(ASAN_BUILD) $(FUZZ_BUILD) $(LSAN_BUILD)
-	rm -rf build-arm64 build-armhf build-check-web build-check-windows
+	rm -rf build-arm64 build-armhf build-check-web build-check-windows $(WINDOWS_BUILD)
 
 test-tsan: deps-test
 	CC=clang CXX=clang++ cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -162,6 +162,30 @@ check-web check-windows: check-%: sdl-%
 	cmake -S cmake/crosscheck -B build-check-$* -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchain-$*.cmake
 	cmake --build build-check-$* -j $(JOBS)
 	ctest --test-dir build-check-$* --output-on-failure
+
+# The 64-bit Windows game, cross-built with the native build's media (build-windows/), and its
+# portable zip: a Brewquake/ folder with the standalone brewquake.exe, media/, data/demo.bin, both
+# licenses and README.txt.
+WINDOWS_BUILD ?= build-windows
+VERSION = $(shell grep -m1 -o 'Brewquake VERSION [0-9.]*' CMakeLists.txt | cut -d' ' -f3)
+WINDOWS_ZIP = $(WINDOWS_BUILD)/brewquake-$(VERSION)-windows-x64.zip
+windows: media sdl-windows
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchain-windows.cmake -DBREWQUAKE_MEDIA_FROM=$(CURDIR)/$(BUILD)/game/media
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	rm -rf $(WINDOWS_BUILD)/zip $(WINDOWS_ZIP)
+	cmake --install $(WINDOWS_BUILD) --prefix $(CURDIR)/$(WINDOWS_BUILD)/zip/Brewquake --strip
+	cd $(WINDOWS_BUILD)/zip && zip -q -9 -r -X $(CURDIR)/$(WINDOWS_ZIP) Brewquake
+	@echo "$(WINDOWS_ZIP): $$(stat -c %s $(WINDOWS_ZIP)) bytes"
+
+# The Windows build's unit tests under wine (ctest runs them through cmake/wine-run.sh), then the
+# zip's game under wine on Xvfb (tests/e2e/run_windows.py), whose title must be a frame of the
+# native software renderer's title (brewquake-framedump of the native build).
+test-windows: windows build
+	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS)
+	$(BUILD)/tools/framedump/brewquake-framedump $(BUILD)/game > $(WINDOWS_BUILD)/native-frames.txt
+	python3 tests/e2e/run_windows.py --zip $(WINDOWS_ZIP) --frames $(WINDOWS_BUILD)/native-frames.txt \
+		--work $(WINDOWS_BUILD)/e2e
 
 # The Debian package built from a clean copy of the sources, checked with lintian, installed on
 # this machine and played twice by an unprivileged user (scripts/package-test.sh; needs root).

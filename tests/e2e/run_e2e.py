@@ -123,7 +123,10 @@ class XServer:
 # ---- the game -----------------------------------------------------------------------------------
 
 class Game:
-    def __init__(self, x, exe, cwd, audio, artifacts):
+    """The game started as a player starts it; `exe` is its path, or the command that runs it (the
+    Windows build's under wine), and `extra_env` what that command needs besides."""
+
+    def __init__(self, x, exe, cwd, audio, artifacts, extra_env=None):
         self.x = x
         self.audio = audio
         self.artifacts = artifacts
@@ -133,8 +136,9 @@ class Game:
         for name in ("SDL_VIDEODRIVER", "SDL_RENDER_DRIVER"):
             env.pop(name, None)
         env.update(SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=audio)
+        env.update(extra_env or {})
         self.out = open(self.stdout_path, "w")
-        self.proc = subprocess.Popen([exe], cwd=cwd, env=env, stdout=self.out, stderr=subprocess.DEVNULL,
+        self.proc = subprocess.Popen(exe if isinstance(exe, list) else [exe], cwd=cwd, env=env, stdout=self.out, stderr=subprocess.DEVNULL,
                                      stdin=subprocess.DEVNULL)
         self.window = self._find_window()
         self.focus()
