@@ -107,9 +107,16 @@ def check_file_report(game):
         raise Failure("the file check did not pass:\n" + out)
 
 
+def skip_to_title(game, media, name):
+    """The logo, skipped by a key, then the title once its words have landed."""
+    e2e.wait_for(game, name + "-logo", media.logo_check, 15)
+    game.key("space")
+    e2e.wait_for(game, name, lambda p: media.title_check(p, menu=False), 15)
+
+
 def title_matches_native(game, media, title_hashes):
     """The title, once its words have landed, shows a frame the native software renderer drew."""
-    e2e.wait_for(game, "title", lambda p: media.title_check(p, menu=False), 20)
+    skip_to_title(game, media, "title")
     tries = []
     for _ in range(10):
         picture = game.screen(scaled_down=False)
@@ -206,7 +213,7 @@ def readonly_run(x, wine, zip_path, work, media):
     game = start(x, wine, folder, work, "readonly-first", readonly=True)
     try:
         check_file_report(game)
-        e2e.wait_for(game, "title-readonly", lambda p: media.title_check(p, menu=False), 20)
+        skip_to_title(game, media, "title-readonly")
         window_size_up(game, media)
         close_window(game)
         out = game.stdout()
@@ -231,7 +238,7 @@ def readonly_run(x, wine, zip_path, work, media):
                 if e2e.time.monotonic() > deadline:
                     raise Failure("the second start's window is %dx%d, not AppData's size 4" % game.geometry()[2:])
                 e2e.time.sleep(0.1)
-        e2e.wait_for(game, "title-readonly-again", lambda p: media.title_check(p, menu=False), 20)
+        skip_to_title(game, media, "title-readonly-again")
         close_window(game)
     finally:
         game.stop()
@@ -245,7 +252,7 @@ def unicode_run(x, wine, zip_path, work, media):
     game = start(x, wine, folder, work, "unicode")
     try:
         check_file_report(game)
-        e2e.wait_for(game, "title-unicode", lambda p: media.title_check(p, menu=False), 20)
+        skip_to_title(game, media, "title-unicode")
         close_window(game)
     finally:
         game.stop()
@@ -273,8 +280,12 @@ def main():
     os.makedirs(work)
     title_hashes = {}
     with open(args.frames) as f:
+        # The game's own closing lines follow the frames.
         for line in f:
-            frame, state, h = line.split()
+            words = line.split()
+            if len(words) != 3 or not (words[0].isdigit() and words[1].isdigit()):
+                continue
+            frame, state, h = words
             if int(state) == TITLE_STATE:
                 title_hashes.setdefault(int(h, 16), int(frame))
     if not title_hashes:
