@@ -493,17 +493,20 @@ TEST_F(StartUpTest, FailedSaveLeavesThePreviousFileWhole) {
     EXPECT_EQ(readBytes(dataFile("score.bin")), saved);
 }
 
-TEST_F(StartUpTest, DataFileWithoutWritePermissionCannotBeReadEither) {
+TEST_F(StartUpTest, DataFileWithoutWritePermissionMovesTheSavesToThePlayersFolder) {
 #ifdef _WIN32
-    GTEST_SKIP() << "a file without write permission is still readable on Windows: the game reads it and saves in AppData";
+    GTEST_SKIP() << "the player's folder is chosen here by XDG_DATA_HOME; on Windows it is the wine user's AppData, which the wine end-to-end run checks";
 #endif
     if (geteuid() == 0) GTEST_SKIP() << "file permissions do not bind root";
-    writeBytes(dataFile("score.bin"), Bytes(12, 0));
+    writeBytes(dataFile("score.bin"), scoreFile(12345));
     fs::permissions(dataFile("score.bin"), fs::perms::owner_read);
+    PlayersFolder player(folder->root + "/home/.local/share");
     const std::string out = start();
-    EXPECT_NE(at(out, "Warning: Unable to open score.bin file\nError: Unable to create file score.bin\n"),
-              std::string::npos)
-        << out;
+    EXPECT_NE(at(out, "Warning: Unable to save score.bin in "), std::string::npos) << out;
+    EXPECT_NE(at(out, "Saving the high score and settings in " + player.saves), std::string::npos) << out;
+    EXPECT_EQ(director->mHiScore, 12345u) << "the game folder's copy was not read";
+    shutDown();
+    EXPECT_EQ(readBytes(player.saves + "/score.bin"), scoreFile(12345));
 }
 
 // ---- Media per state ---------------------------------------------------------------------------
