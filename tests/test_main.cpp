@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The real executable, started as a player starts it: start-up failures end it with -1 before any
-// window exists, and under a virtual X display it runs, closes on SIGTERM (SDL turns it into the
-// window-close event), saves its data files and exits with 0.
+// window exists; asked to close by the system (SIGTERM, SIGHUP, SIGINT) it saves its data files
+// and exits with 0 within a second, also under a virtual X display.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -10,12 +10,14 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/closesignals.h"
 #include "support/director.h"
 #include "support/headless.h"
 #include "support/program.h"
@@ -27,13 +29,21 @@ namespace {
 struct ProgramRun {
     int exitCode = -1000;  // the exit status, or -1000 when it did not exit normally
     std::string output;    // standard output
+    long long closeMs = -1;  // from the close signal to the end of the program, when one was sent
 };
 
+// The line after which the game runs; it reaches a pipe at once.
+const char* const START_LINE = "Starting the game...\n";
+// How long the game may take to end once the system asked it to; an emulator runs it this many
+// times slower.
+const long long CLOSE_WITHIN_MS = 1000;
+const int EMULATED_SLOWDOWN = 10;
+
 // Runs `argv` in `cwd` with extra environment settings, reading its standard output until it
-// ends. `stopAfterMs` > 0 sends SIGTERM that long after the start; a run still alive 15 s after
-// that (or after the start) is killed.
+// ends. `closeSignal`, when not 0, is sent once the output has the start line; a run still alive
+// 15 s after that (or after the start, without one) is killed.
 ProgramRun runProgram(const std::vector<std::string>& argv, const std::string& cwd,
-               const std::vector<std::string>& env, int stopAfterMs = 0) {
+                      const std::vector<std::string>& env, int closeSignal = 0) {
     int out[2];
     if (pipe(out) != 0) return {};
     const pid_t pid = fork();
@@ -46,6 +56,7 @@ ProgramRun runProgram(const std::vector<std::string>& argv, const std::string& c
         close(out[1]);
         if (chdir(cwd.c_str()) != 0) _exit(120);
         for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+        DefaultCloseSignals::setInChild();
         execBuilt(argv[0], argv[0], std::vector<std::string>(argv.begin() + 1, argv.end()));
         _exit(121);
     }
@@ -53,7 +64,11 @@ ProgramRun runProgram(const std::vector<std::string>& argv, const std::string& c
     fcntl(out[0], F_SETFL, O_NONBLOCK);
 
     ProgramRun run;
-    const auto begin = std::chrono::steady_clock::now();
+    auto since = [](std::chrono::steady_clock::time_point t) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t).count();
+    };
+    auto deadlineFrom = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point asked;
     bool stopped = false, killed = false;
     int status = 0;
     for (;;) {
@@ -61,18 +76,18 @@ ProgramRun runProgram(const std::vector<std::string>& argv, const std::string& c
         ssize_t n;
         while ((n = read(out[0], buf, sizeof(buf))) > 0) run.output.append(buf, size_t(n));
         if (waitpid(pid, &status, WNOHANG) == pid) break;
-        const auto ms =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin).count();
-        if (stopAfterMs > 0 && !stopped && ms >= stopAfterMs) {
-            kill(pid, SIGTERM);
+        if (closeSignal != 0 && !stopped && run.output.find(START_LINE) != std::string::npos) {
+            kill(pid, closeSignal);
             stopped = true;
+            asked = deadlineFrom = std::chrono::steady_clock::now();
         }
-        if (!killed && ms >= stopAfterMs + 15000) {
+        if (!killed && since(deadlineFrom) >= 15000) {
             kill(pid, SIGKILL);
             killed = true;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    if (stopped) run.closeMs = since(asked);
     char buf[4096];
     ssize_t n;
     while ((n = read(out[0], buf, sizeof(buf))) > 0) run.output.append(buf, size_t(n));
@@ -199,18 +214,9 @@ struct VirtualDisplay {
     int display = -1;
 };
 
-TEST(GameExecutable, RunsUnderXAndSavesItsDataWhenAskedToClose) {
-    if (!builtMediaComplete()) GTEST_SKIP() << "the game's media are not built yet (" << builtGameDir() << "/media)";
-    VirtualDisplay x;
-    ASSERT_GE(x.display, 0) << "Xvfb did not start";
-
-    GameCopy game(true);
-    const ProgramRun run = runProgram({game.folder.executable()}, game.folder.root,
-                               {"DISPLAY=:" + std::to_string(x.display), "SDL_VIDEODRIVER=x11",
-                                "SDL_AUDIODRIVER=dummy", "SDL_RENDER_DRIVER=software"},
-                               2000);
-    EXPECT_EQ(run.exitCode, 0) << run.output;
-    const char* lines[] = {"** All files OK.\n", "New file (score.bin) created!\n", "Starting the game...\n\n",
+// The lines of a run that started, was asked to close and saved, in their order.
+void expectStartAndSaves(const ProgramRun& run) {
+    const char* lines[] = {"** All files OK.\n", "New file (score.bin) created!\n", START_LINE,
                            "Writing file score.bin\n", "Writing file config.bin\n", "Shutting down the game...\n"};
     size_t last = 0;
     for (const char* line : lines) {
@@ -218,9 +224,49 @@ TEST(GameExecutable, RunsUnderXAndSavesItsDataWhenAskedToClose) {
         EXPECT_NE(p, std::string::npos) << "missing or out of order: " << line << "in:\n" << run.output;
         if (p != std::string::npos) last = p;
     }
-    EXPECT_EQ(fs::file_size(game.folder.data + "/score.bin"), 12u);
-    EXPECT_EQ(fs::file_size(game.folder.data + "/demo.bin"), 12000u);
-    EXPECT_EQ(fs::file_size(game.folder.data + "/config.bin"), 5u);
+}
+
+void expectSavedFiles(const TempGameFolder& folder) {
+    EXPECT_EQ(fs::file_size(folder.data + "/score.bin"), 12u);
+    EXPECT_EQ(fs::file_size(folder.data + "/demo.bin"), 12000u);
+    EXPECT_EQ(fs::file_size(folder.data + "/config.bin"), 5u);
+}
+
+long long closeLimitMs() {
+    return CLOSE_WITHIN_MS * (builtRunsEmulated() ? EMULATED_SLOWDOWN : 1);
+}
+
+// A logout (SIGHUP, then SIGTERM), kill (SIGTERM) and Ctrl-C (SIGINT) each end the game as a player
+// would close it: the data files saved, exit status 0, within the second a session's end allows.
+TEST(GameExecutable, EachCloseSignalSavesTheDataAndEndsWithinASecond) {
+    SKIP_WITHOUT_MEDIA();
+    for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(strsignal(signal));
+        GameCopy game(true);
+        const ProgramRun run = runProgram({game.folder.executable()}, game.folder.root,
+                                          {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "SDL_RENDER_DRIVER=software"},
+                                          signal);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_LT(run.closeMs, closeLimitMs());
+        expectStartAndSaves(run);
+        expectSavedFiles(game.folder);
+    }
+}
+
+TEST(GameExecutable, RunsUnderXAndSavesItsDataWhenAskedToClose) {
+    SKIP_WITHOUT_MEDIA();
+    VirtualDisplay x;
+    ASSERT_GE(x.display, 0) << "Xvfb did not start";
+
+    GameCopy game(true);
+    const ProgramRun run = runProgram({game.folder.executable()}, game.folder.root,
+                                      {"DISPLAY=:" + std::to_string(x.display), "SDL_VIDEODRIVER=x11",
+                                       "SDL_AUDIODRIVER=dummy", "SDL_RENDER_DRIVER=software"},
+                                      SIGTERM);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_LT(run.closeMs, closeLimitMs());
+    expectStartAndSaves(run);
+    expectSavedFiles(game.folder);
 }
 
 }  // namespace

@@ -97,6 +97,14 @@ public:
     // the rest queued. pollEvents reads them all, for the loops that listen only for the close.
     bool nextEvent();
     void pollEvents();
+    // A close request of the system (a logout, kill, Ctrl-C: platform/closesignals.h) ends the
+    // game from any screen, the pause included: once one has come, this sets GAME_STATE_QUIT,
+    // ends the pause and returns true, every time it is asked, so no screen's choice undoes it.
+    // nextEvent asks it before every event, runStates before every state.
+    bool quitOnCloseRequest();
+    // Waits `ms` of real time (the death's pause, the frames of a shake), cut short by a close
+    // request.
+    void holdFor(Uint32 ms);
     void runGame();
     // One pass of runGame's loop: at most one logic tick, then one drawn frame.
     void runGameFrame();

@@ -9,6 +9,7 @@
 #include "game/gamedirector.h"
 #include "gfx/ltexture.h"
 #include "gfx/sprite.h"
+#include "platform/closesignals.h"
 #include "platform/gameclock.h"
 #include "platform/gamerenderer.h"
 
@@ -41,6 +42,10 @@ bool GameDirector::initSDL(const StartUpOptions& options) {
     // mixer and the window start here.
     GameRendererChoice rendererChoice;
     rendererChoice.start();
+
+    // From here a logout, kill or Ctrl-C is noted for the event reading, which ends the game from
+    // any screen; SDL would make it a window close, which the pause screen may hold.
+    watchCloseRequests();
 
     Uint32 subsystems = SDL_INIT_VIDEO;
     if (options.audio) subsystems |= SDL_INIT_AUDIO;

@@ -11,6 +11,7 @@
 #include "gfx/smartsprite.h"
 #include "gfx/sprite.h"
 #include "gfx/text.h"
+#include "platform/closesignals.h"
 #include "play/balloon.h"
 #include "play/item.h"
 #include "play/player.h"
@@ -186,7 +187,12 @@ void GameDirector::renderDebugInfo() {
 
 void GameDirector::shakeScreen() {
     // Blocks the tick: drawn straight to the window, which is the render target during updates.
+    // A close request ends it, the front picture back in its place.
     for (int offset : SCREEN_SHAKE_OFFSETS) {
+        if (closeRequested()) {
+            mGameBackgroundFront->setPosX(0);
+            break;
+        }
         SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
         SDL_RenderClear(mRenderer);
 
@@ -211,7 +217,7 @@ void GameDirector::shakeScreen() {
         renderScoreBoard();
 
         SDL_RenderPresent(mRenderer);
-        SDL_Delay(SCREEN_SHAKE_FRAME_MS);
+        holdFor(SCREEN_SHAKE_FRAME_MS);
     }
 }
 
