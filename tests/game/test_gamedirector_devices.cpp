@@ -445,6 +445,55 @@ TEST_F(AudioDeviceTest, LostDeviceIsReplacedLater) {
     VA_StopMusic();
 }
 
+// The device lost for real (SDL's disk driver writing into a full disk, as a USB headset pulled out)
+// and SDL's report of it still queued when the next state opens a new device, which SDL numbers as
+// the lost one: reading the old report later leaves the new device playing, and so does the
+// report of a device added.
+class AudioDeviceRace : public DirectorTest {
+protected:
+    ScopedEnv driver{"SDL_AUDIODRIVER", "disk"};
+    ScopedEnv file{"SDL_DISKAUDIOFILE", "/dev/full"};
+};
+
+TEST_F(AudioDeviceRace, ARemovalReadAfterTheDeviceWasOpenedAgainLeavesTheNewDevice) {
+    const SDL_AudioDeviceID lost = VA_GetDevice();
+    ASSERT_NE(lost, 0u) << SDL_GetError();
+    VA_Music_t* track = director->mMusic[MUSIC_TITLE].music;
+    VA_PlayMusic(track, -1);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    SDL_Event queued;
+    while (SDL_PeepEvents(&queued, 1, SDL_PEEKEVENT, SDL_AUDIODEVICEREMOVED, SDL_AUDIODEVICEREMOVED) < 1 &&
+           std::chrono::steady_clock::now() < end)
+        SDL_Delay(5);
+    ASSERT_EQ(queued.type, SDL_AUDIODEVICEREMOVED) << "the device writing into /dev/full was never reported removed";
+    ASSERT_EQ(queued.adevice.which, lost);
+
+    const std::string sound = folder->root + "/sound.raw";
+    setenv("SDL_DISKAUDIOFILE", sound.c_str(), 1);
+    std::string out = captureStdout([&] { director->reopenAudioDevice(); });  // as the next state does
+    ASSERT_NE(out.find("Audio device opened"), std::string::npos) << out;
+    ASSERT_EQ(VA_GetDevice(), lost) << "SDL gave the new device a number of its own: no race to show";
+
+    SDL_Event added;
+    SDL_zero(added);
+    added.type = SDL_AUDIODEVICEADDED;
+    const struct {
+        const char* what;
+        bool added;
+    } reports[] = {{"the old removal", false}, {"a device added", true}};
+    for (const auto& report : reports) {
+        if (report.added) SDL_PushEvent(&added);
+        out = captureStdout([&] { director->pollEvents(); });
+        EXPECT_EQ(out, "") << report.what << ": the new device was taken for the lost one";
+        EXPECT_EQ(VA_GetDevice(), lost) << report.what;
+    }
+    const Sint32 stood = musicPosition(track);
+    const auto later = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (musicPosition(track) == stood && std::chrono::steady_clock::now() < later) SDL_Delay(1);
+    EXPECT_NE(musicPosition(track), stood) << "the new device does not play";
+    VA_StopMusic();
+}
+
 // ---- No display -----------------------------------------------------------------------------
 
 const std::vector<std::string> NO_DISPLAY = {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"};
