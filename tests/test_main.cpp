@@ -253,6 +253,21 @@ TEST(GameExecutable, EachCloseSignalSavesTheDataAndEndsWithinASecond) {
     }
 }
 
+// An audio driver that is not there (a mistyped SDL_AUDIODRIVER) costs the sound, not the game.
+TEST(GameExecutable, AnAudioDriverThatIsNotThereLeavesTheGameSilent) {
+    SKIP_WITHOUT_MEDIA();
+    GameCopy game(true);
+    const ProgramRun run = runProgram({game.folder.executable()}, game.folder.root,
+                                      {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=none-such", "SDL_RENDER_DRIVER=software"},
+                                      SIGTERM);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("Warning: No audio driver! The game goes on without sound.\n"
+                              "SDL Error: Audio target 'none-such' not available\n"),
+              std::string::npos)
+        << run.output;
+    expectStartAndSaves(run);
+}
+
 TEST(GameExecutable, RunsUnderXAndSavesItsDataWhenAskedToClose) {
     SKIP_WITHOUT_MEDIA();
     VirtualDisplay x;

@@ -47,8 +47,8 @@ bool GameDirector::initSDL(const StartUpOptions& options) {
     // any screen; SDL would make it a window close, which the pause screen may hold.
     watchCloseRequests();
 
+    // The audio starts on its own below: the game can do without it.
     Uint32 subsystems = SDL_INIT_VIDEO;
-    if (options.audio) subsystems |= SDL_INIT_AUDIO;
     if (options.controllers) subsystems |= SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER | SDL_INIT_HAPTIC;
     if (SDL_Init(subsystems) < 0) {
         printf("SDL could not initialize!\nSDL Error: %s\n", SDL_GetError());
@@ -65,7 +65,14 @@ bool GameDirector::initSDL(const StartUpOptions& options) {
     // Nearest-pixel scaling keeps the pixel art sharp at every window size.
     if (!SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0")) printf("Warning: Nearest texture filtering not enabled!\n");
 
-    if (options.audio) VA_Init(VA_DEVICE_FREQ, VA_DEVICE_FORMAT, VA_DEVICE_CHANNELS);
+    // Without an audio driver (SDL_AUDIODRIVER names one that is not there, or none works here)
+    // the game plays silently, as it does without a sound card.
+    if (options.audio) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0)
+            printf("Warning: No audio driver! The game goes on without sound.\nSDL Error: %s\n", SDL_GetError());
+        else
+            VA_Init(VA_DEVICE_FREQ, VA_DEVICE_FORMAT, VA_DEVICE_CHANNELS);
+    }
 
     if (options.controllers) {
         // Pads plugged in later are opened when SDL announces them (handleDeviceEvent).
