@@ -168,7 +168,8 @@ public:
     void closeController();
     // Pads coming and going, focus loss, the audio device; nextEvent hands every event here.
     void handleDeviceEvent(const SDL_Event& event);
-    // The pause screen opens at the next pass of live play; the demo and the other screens go on.
+    // The pause screen opens at the next pass of live play; the demo, the start banner and the
+    // other screens go on.
     void pauseLivePlay();
     // Opens a new audio device when the mixer has lost its own; at each state change and when
     // the platform announces a device.

@@ -63,8 +63,9 @@ void GameDirector::closeController() {
 }
 
 void GameDirector::pauseLivePlay() {
-    // The demo is never paused, and outside play there is nothing to stop.
-    if (mGameStatus != GAME_STATE_PLAYING || mDemo.enabled || mGamePaused) return;
+    // The demo is never paused, and outside play there is nothing to stop; nor while the start
+    // banner crosses, which nothing else interrupts either.
+    if (mGameStatus != GAME_STATE_PLAYING || mDemo.enabled || mPlayFieldDrawOnly || mGamePaused) return;
     mGamePaused = true;
     if (VA_GetMusicState() == VA_MUSIC_PLAYING) VA_PauseMusic();
 }

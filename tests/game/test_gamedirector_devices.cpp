@@ -127,6 +127,7 @@ protected:
     void livePlay() {
         game().setGameStatus(GAME_STATE_PLAYING);
         game().mDemo.enabled = false;
+        game().mPlayFieldDrawOnly = false;
         game().mGamePaused = false;
     }
 };
@@ -190,19 +191,21 @@ TEST_F(DeviceTest, UnmappedDevicePluggedInIsReadRaw) {
     EXPECT_EQ(inputsAsked(game()), std::vector<Uint8>{INPUT_PAUSE});
 }
 
-// Pulled out during play: live play pauses, the demo and the screens go on; the keyboard plays
-// on, and a pad still plugged in takes over.
+// Pulled out during play: live play pauses, the demo, the start banner and the screens go on; the
+// keyboard plays on, and a pad still plugged in takes over.
 TEST_F(DeviceTest, PulledOutPadPausesOnlyLivePlay) {
     struct Case {
         const char* where;
         Uint8 state;
         bool demo;
+        bool banner;
         bool paused;
     } cases[] = {
-        {"live play", GAME_STATE_PLAYING, false, true},
-        {"the demo", GAME_STATE_PLAYING, true, false},
-        {"the title", GAME_STATE_TITLE, false, false},
-        {"the game-over screen", GAME_STATE_GAME_OVER_SCREEN, false, false},
+        {"live play", GAME_STATE_PLAYING, false, false, true},
+        {"the start banner", GAME_STATE_PLAYING, false, true, false},
+        {"the demo", GAME_STATE_PLAYING, true, false, false},
+        {"the title", GAME_STATE_TITLE, false, false, false},
+        {"the game-over screen", GAME_STATE_GAME_OVER_SCREEN, false, false, false},
     };
     for (const Case& c : cases) {
         VirtualPad pad(0x0003);
@@ -211,6 +214,7 @@ TEST_F(DeviceTest, PulledOutPadPausesOnlyLivePlay) {
         livePlay();
         game().setGameStatus(c.state);
         game().mDemo.enabled = c.demo;
+        game().mPlayFieldDrawOnly = c.banner;
         VA_PlayMusic(game().mMusic[MUSIC_PLAYING].music, 1);
 
         pad.pull();
@@ -263,28 +267,31 @@ TEST_F(DeviceTest, OnePadAtATimeAndASecondTakesOverWhenTheFirstGoes) {
 
 // ---- Window focus ---------------------------------------------------------------------------
 
-// The focus lost: the normal pause in live play, nothing anywhere else; a focus gained or any
-// other window event changes nothing.
+// The focus lost: the normal pause in live play after the start banner, nothing anywhere else; a
+// focus gained or any other window event changes nothing.
 TEST_F(DeviceTest, FocusLossPausesOnlyLivePlay) {
     struct Case {
         const char* where;
         Uint8 state;
         bool demo;
+        bool banner;
         Uint8 windowEvent;
         bool paused;
     } cases[] = {
-        {"live play", GAME_STATE_PLAYING, false, SDL_WINDOWEVENT_FOCUS_LOST, true},
-        {"live play, focus gained", GAME_STATE_PLAYING, false, SDL_WINDOWEVENT_FOCUS_GAINED, false},
-        {"live play, window moved", GAME_STATE_PLAYING, false, SDL_WINDOWEVENT_MOVED, false},
-        {"the demo", GAME_STATE_PLAYING, true, SDL_WINDOWEVENT_FOCUS_LOST, false},
-        {"the title", GAME_STATE_TITLE, false, SDL_WINDOWEVENT_FOCUS_LOST, false},
-        {"the instructions", GAME_STATE_INSTRUCTIONS, false, SDL_WINDOWEVENT_FOCUS_LOST, false},
-        {"the game-over screen", GAME_STATE_GAME_OVER_SCREEN, false, SDL_WINDOWEVENT_FOCUS_LOST, false},
+        {"live play", GAME_STATE_PLAYING, false, false, SDL_WINDOWEVENT_FOCUS_LOST, true},
+        {"live play, focus gained", GAME_STATE_PLAYING, false, false, SDL_WINDOWEVENT_FOCUS_GAINED, false},
+        {"live play, window moved", GAME_STATE_PLAYING, false, false, SDL_WINDOWEVENT_MOVED, false},
+        {"the start banner", GAME_STATE_PLAYING, false, true, SDL_WINDOWEVENT_FOCUS_LOST, false},
+        {"the demo", GAME_STATE_PLAYING, true, false, SDL_WINDOWEVENT_FOCUS_LOST, false},
+        {"the title", GAME_STATE_TITLE, false, false, SDL_WINDOWEVENT_FOCUS_LOST, false},
+        {"the instructions", GAME_STATE_INSTRUCTIONS, false, false, SDL_WINDOWEVENT_FOCUS_LOST, false},
+        {"the game-over screen", GAME_STATE_GAME_OVER_SCREEN, false, false, SDL_WINDOWEVENT_FOCUS_LOST, false},
     };
     for (const Case& c : cases) {
         livePlay();
         game().setGameStatus(c.state);
         game().mDemo.enabled = c.demo;
+        game().mPlayFieldDrawOnly = c.banner;
         VA_PlayMusic(game().mMusic[MUSIC_PLAYING].music, 1);
         pushWindowEvent(c.windowEvent);
         game().pollEvents();
