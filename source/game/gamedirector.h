@@ -338,10 +338,16 @@ public:
 
     // ---- Play-field tick and drawing (gamedirector_playfield.cpp) -----------------------------
     void updatePlayField();
+    // One drawn frame of play: the bands one step on (updateBackground), then the screen.
     void renderPlayField();
+    // The play screen as it stands, the bands where they are: a frame drawn again for the same
+    // moment, as after a lost render target.
+    void drawPlayField();
+    // The background of a drawn frame: updateBackground, then drawBackground.
     void renderBackground();
+    void drawBackground();
     void updateBackground();
-    // The two backdrops as renderBackground lays them, the left one over the right one with the
+    // The two backdrops as drawBackground lays them, the left one over the right one with the
     // given alpha, drawn once per alpha into mBackdrop and copied from there.
     void renderBackdrop(Uint8 alpha);
     void renderScoreBoard();

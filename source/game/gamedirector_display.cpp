@@ -149,13 +149,14 @@ void GameDirector::handleRenderReset(const SDL_Event& event) {
     // Events are read between frames, the window being the target, and most screens draw their
     // target anew every frame. What is kept from one frame to the next is put back: the title
     // background, painted once per visit, and the last play frame that the pause menu lies over,
-    // its backdrops drawn anew rather than copied from their lost target.
+    // its backdrops drawn anew rather than copied from their lost target, its bands where they
+    // stood.
     mBackdropAlpha = BACKDROP_NOT_DRAWN;
     if (mTexture[TEXTURE_TITLE].texture->getWidth() > 0) paintTitleSurface();
     SDL_SetRenderTarget(mRenderer, mBackbuffer);
     SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
     SDL_RenderClear(mRenderer);
-    if (mGamePaused && mTexture[TEXTURE_GAME_BG].texture->getWidth() > 0) renderPlayField();
+    if (mGamePaused && mTexture[TEXTURE_GAME_BG].texture->getWidth() > 0) drawPlayField();
     SDL_SetRenderTarget(mRenderer, nullptr);
 }
 

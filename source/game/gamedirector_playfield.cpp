@@ -48,7 +48,12 @@ void GameDirector::updatePlayField() {
 }
 
 void GameDirector::renderPlayField() {
-    renderBackground();
+    updateBackground();
+    drawPlayField();
+}
+
+void GameDirector::drawPlayField() {
+    drawBackground();
     renderBalloons();
     renderBullets();
     renderItems();
@@ -65,11 +70,14 @@ void GameDirector::renderPlayField() {
 }
 
 void GameDirector::renderBackground() {
+    updateBackground();
+    drawBackground();
+}
+
+void GameDirector::drawBackground() {
     // Over a game the scene turns from the left backdrop to the right one.
     int alpha = 255 - static_cast<int>(mScore / BACKGROUND_FADE_SCORE_STEP);
     if (alpha < 0) alpha = 0;
-
-    updateBackground();
 
     renderBackdrop(static_cast<Uint8>(alpha));
 

@@ -13,11 +13,13 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "audio/vesk_audio.h"
 #include "game/gamedirector.h"
 #include "game/menu.h"
 #include "gfx/ltexture.h"
+#include "gfx/movingsprite.h"
 #include "platform/closesignals.h"
 #include "platform/gameclock.h"
 #include "play/player.h"
@@ -499,18 +501,23 @@ size_t differing(const std::vector<Rgba>& a, const std::vector<Rgba>& b) {
 
 class PausedPlayReset : public PlayTest {};
 
+// The frame drawn again is the last one, for the same moment: the bands stay where they stood.
 TEST_F(PausedPlayReset, TheLastPlayFrameIsDrawnAgainUnderThePauseMenu) {
     tick(40);
     game().mGamePaused = true;
+    auto bands = [this] {
+        return std::vector<float>{game().mScrollFastA->getPosX(), game().mScrollFastB->getPosX(),
+                                  game().mScrollSlowA->getPosX(), game().mScrollSlowB->getPosX()};
+    };
     for (Uint32 reset : RENDER_RESETS) {
         SCOPED_TRACE(resetName(reset));
-        rewindBands();
         const std::vector<Rgba> frame = drawPlayField().pixels;
+        const std::vector<float> stood = bands();
         wipe(game(), game().mBackbuffer);
         ASSERT_NE(game().mBackdrop, nullptr);  // the backdrops' own target was lost as well
         wipe(game(), game().mBackdrop);
-        rewindBands();
         receive(game(), reset);
+        EXPECT_EQ(bands(), stood);
         EXPECT_EQ(differing(pixelsOf(game(), game().mBackbuffer), frame), 0u);
         EXPECT_EQ(SDL_GetRenderTarget(game().mRenderer), nullptr);
     }
