@@ -13,10 +13,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/openglprobe.h"
 #include "support/closesignals.h"
 #include "support/director.h"
 #include "support/headless.h"
@@ -39,11 +41,13 @@ const char* const START_LINE = "Starting the game...\n";
 const long long CLOSE_WITHIN_MS = 1000;
 const int EMULATED_SLOWDOWN = 10;
 
-// Runs `argv` in `cwd` with extra environment settings, reading its standard output until it
-// ends. `closeSignal`, when not 0, is sent once the output has the start line; a run still alive
-// 15 s after that (or after the start, without one) is killed.
+// Runs `argv` in `cwd` with changes to the environment ("NAME=value" sets, a bare "NAME" takes the
+// variable out), reading its standard output until it ends. Once the output has the start line,
+// `atStart` looks at the running program, then `closeSignal`, when not 0, is sent; a run still
+// alive 15 s after that (or after the start, without one) is killed.
 ProgramRun runProgram(const std::vector<std::string>& argv, const std::string& cwd,
-                      const std::vector<std::string>& env, int closeSignal = 0) {
+                      const std::vector<std::string>& env, int closeSignal = 0,
+                      const std::function<void(pid_t)>& atStart = nullptr) {
     int out[2];
     if (pipe(out) != 0) return {};
     const pid_t pid = fork();
@@ -55,7 +59,12 @@ ProgramRun runProgram(const std::vector<std::string>& argv, const std::string& c
         close(out[0]);
         close(out[1]);
         if (chdir(cwd.c_str()) != 0) _exit(120);
-        for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+        for (const std::string& e : env) {
+            if (e.find('=') == std::string::npos)
+                unsetenv(e.c_str());
+            else
+                putenv(const_cast<char*>(e.c_str()));
+        }
         DefaultCloseSignals::setInChild();
         execBuilt(argv[0], argv[0], std::vector<std::string>(argv.begin() + 1, argv.end()));
         _exit(121);
@@ -77,6 +86,7 @@ ProgramRun runProgram(const std::vector<std::string>& argv, const std::string& c
         while ((n = read(out[0], buf, sizeof(buf))) > 0) run.output.append(buf, size_t(n));
         if (waitpid(pid, &status, WNOHANG) == pid) break;
         if (closeSignal != 0 && !stopped && run.output.find(START_LINE) != std::string::npos) {
+            if (atStart) atStart(pid);
             kill(pid, closeSignal);
             stopped = true;
             asked = deadlineFrom = std::chrono::steady_clock::now();
@@ -282,6 +292,77 @@ TEST(GameExecutable, RunsUnderXAndSavesItsDataWhenAskedToClose) {
     EXPECT_LT(run.closeMs, closeLimitMs());
     expectStartAndSaves(run);
     expectSavedFiles(game.folder);
+}
+
+// ---- The renderer under X ------------------------------------------------------------------------
+// Xvfb's OpenGL is Mesa's llvmpipe, which rasterises on the CPU: there the game draws with SDL's
+// software renderer straight into the window, and the OpenGL driver (Mesa's swrast_dri.so, some
+// 90 MB resident with its LLVM) is never loaded into the game.
+
+bool mapsOpenGlDriver(pid_t pid) {
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find("_dri.so") != std::string::npos) return true;
+    return false;
+}
+
+bool runsThreadNamed(pid_t pid, const std::string& name) {
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    std::error_code error;
+    for (const auto& task : fs::directory_iterator(tasks, error)) {
+        std::string comm;
+        std::getline(std::ifstream(task.path() / "comm"), comm);
+        if (comm == name) return true;
+    }
+    return false;
+}
+
+TEST(GameUnderX, DrawsWithTheSoftwareRendererWhereOpenGlRunsOnTheCpu) {
+    SKIP_WITHOUT_MEDIA();
+    VirtualDisplay x;
+    ASSERT_GE(x.display, 0) << "Xvfb did not start";
+    const std::string display = "DISPLAY=:" + std::to_string(x.display);
+
+    // What the game's own question finds here.
+    GameCopy probe(true);
+    const ProgramRun answer = runProgram({probe.folder.executable(), OPENGL_PROBE_OPTION}, probe.folder.root,
+                                         {display, "SDL_VIDEODRIVER=x11"});
+    ASSERT_EQ(answer.exitCode, 0);
+    EXPECT_TRUE(fs::is_empty(probe.folder.data)) << "the probe's option started a game";
+    const bool cpuOpenGl = isSoftwareOpenGl(answer.output);
+
+    const struct {
+        const char* how;
+        std::vector<std::string> env;
+        bool forced;
+        bool preloaded;
+    } cases[] = {
+        {"the game's own choice", {}, false, false},
+        {"its own choice, with a thread a preloaded library started before main",
+         {std::string("LD_PRELOAD=") + BREWQUAKE_BUSY_THREAD_SHIM}, false, true},
+        {"the software renderer forced with SDL_RENDER_DRIVER", {"SDL_RENDER_DRIVER=software"}, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        if (!c.forced && !cpuOpenGl) {
+            ADD_FAILURE() << "OpenGL here is not on the CPU: " << answer.output;
+            continue;
+        }
+        // The emulator cannot start this build's program afresh by itself, so its question is
+        // never answered there.
+        if (!c.forced && builtRunsEmulated()) continue;
+        std::vector<std::string> env = {display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "SDL_RENDER_DRIVER"};
+        env.insert(env.end(), c.env.begin(), c.env.end());
+        GameCopy game(true);
+        bool openGlDriver = true, preloadedThread = false;
+        const ProgramRun run = runProgram({game.folder.executable()}, game.folder.root, env, SIGTERM, [&](pid_t pid) {
+            openGlDriver = mapsOpenGlDriver(pid);
+            preloadedThread = runsThreadNamed(pid, "preloaded");
+        });
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_FALSE(openGlDriver);
+        EXPECT_EQ(preloadedThread, c.preloaded);
+    }
 }
 
 }  // namespace

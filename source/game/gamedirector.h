@@ -50,6 +50,10 @@ struct StartUpOptions {
     bool hiddenWindow = false;   // the window is made hidden
     GameClockSource clock = nullptr;  // a clock of the caller's in place of SDL_GetTicks()
     std::optional<unsigned> seed;     // rand()'s seed; without one, the time, as for a player
+    // The executable that answers which OpenGL the machine has (platform/openglprobe.h): the
+    // game's own, which brewquakeMain gives. Empty, as for every program that is not the game:
+    // no question, SDL's accelerated renderer or the one SDL_RENDER_DRIVER names.
+    std::string openGlProbe;
 };
 
 // How far startUp got. Only START_UP_DONE leaves a game to run; after START_UP_DATA_FAILED the

@@ -38,10 +38,10 @@ void GameDirector::presentFrame() {
 bool GameDirector::initSDL(const StartUpOptions& options) {
     bool success = true;
 
-    // Asked first (on a POSIX system, in a child process of its own): it answers while SDL, the
-    // mixer and the window start here.
+    // Asked first (in a process of its own): it answers while SDL, the mixer and the window start
+    // here.
     GameRendererChoice rendererChoice;
-    rendererChoice.start();
+    rendererChoice.start(options.openGlProbe);
 
     // From here a logout, kill or Ctrl-C is noted for the event reading, which ends the game from
     // any screen; SDL would make it a window close, which the pause screen may hold.

@@ -16,6 +16,7 @@
 #include "gfx/text2.h"
 #include "platform/closesignals.h"
 #include "platform/gameclock.h"
+#include "platform/gamefolder.h"
 #include "platform/options.h"
 #include "play/balloon.h"
 #include "play/bullet.h"
@@ -49,6 +50,7 @@ int brewquakeMain(int argc, char* argv[]) {
     options.executablePath = argc > 0 && argv[0] != nullptr ? argv[0] : "";
     options.debug = commandLine.debug;
     options.recordDemo = commandLine.recordDemo;
+    options.openGlProbe = runningExecutable();
     StartUpResult started;
     GameDirector* director = GameDirector::startUp(options, &started);
     // Nothing is torn down after a failed start-up: no data file may be overwritten by a game
