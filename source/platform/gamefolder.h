@@ -16,3 +16,6 @@ std::string executableFolder(const std::string& startedAs);
 // zip keeps it beside media/ in the game folder itself; a build's game folder has it in bin/ as
 // on POSIX, and so does any folder without media/ beside the executable.
 std::string gameFolderOf(const std::string& exeFolder);
+
+// The file of the running executable, links resolved; empty when the system cannot tell.
+std::string runningExecutable();

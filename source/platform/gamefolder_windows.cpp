@@ -13,18 +13,9 @@ const char* const MEDIA_FOLDER_NAME = "media";
 
 // Folder of the running executable, in UTF-8; empty if unknown.
 std::string runningExecutableDir() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, &path[0], DWORD(path.size()));
-        if (length == 0) return std::string();
-        if (length < path.size()) {
-            path.resize(length);
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
-    const size_t cut = path.find_last_of(L"\\/");
-    return cut == std::wstring::npos ? std::string() : utf8Text(path.substr(0, cut));
+    const std::string path = runningExecutable();
+    const size_t cut = path.find_last_of("\\/");
+    return cut == std::string::npos ? std::string() : path.substr(0, cut);
 }
 
 bool isFolder(const std::string& path) {
@@ -33,6 +24,16 @@ bool isFolder(const std::string& path) {
 }
 
 }  // namespace
+
+std::string runningExecutable() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, &path[0], DWORD(path.size()));
+        if (length == 0) return std::string();
+        if (length < path.size()) return utf8Text(path.substr(0, length));
+        path.resize(path.size() * 2);
+    }
+}
 
 // A shortcut (.lnk) starts the executable by its own path, so there is no link to follow here.
 std::string executableFolder(const std::string& startedAs) {

@@ -50,13 +50,15 @@ bool drawsOnTheProcessor(SDL_Renderer* renderer) {
 
 }  // namespace
 
-void GameRendererChoice::start() {
-    mProbe.start();
+// Direct3D is asked once it exists; the OpenGL probe has nothing to do here.
+void GameRendererChoice::start(const std::string& probeProgram) {
+    mProbe.start(probeProgram);
 }
 
 // SDL would take Direct3D 9 first. SDL_RENDER_DRIVER set by the player or a test leaves the choice
-// to SDL, as on every system.
+// to SDL, as on every system; the software renderer asked for by name is made the game's way.
 SDL_Renderer* GameRendererChoice::create(SDL_Window* window) {
+    if (softwareRendererAsked()) return createSoftwareRenderer(window);
     const int driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr ? -1 : direct3d11Driver();
     SDL_Renderer* renderer = SDL_CreateRenderer(window, driver, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (renderer != nullptr && drawsOnTheProcessor(renderer)) {

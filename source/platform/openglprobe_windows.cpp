@@ -5,10 +5,10 @@
 
 OpenGlProbe::~OpenGlProbe() {}
 
-void OpenGlProbe::start() {}
+void OpenGlProbe::start(const std::string&) {}
 
 std::string OpenGlProbe::renderer(Uint32) {
     return std::string();
 }
 
-void OpenGlProbe::reap(bool) {}
+void OpenGlProbe::reap() {}

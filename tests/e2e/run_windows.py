@@ -14,6 +14,8 @@ folder of its own:
   readonly  the folder mounted read-only: the saves go to the wine user's AppData, the window size
             changed in the options menu; a second start reads both back from there
   unicode   a folder whose path has spaces and letters outside ASCII: starts and saves
+  session   the session ends (wineboot --end-session: WM_QUERYENDSESSION, WM_ENDSESSION) while
+            the game runs: it saves the window size chosen before and ends
 Exit code 0 when every step passed, 1 on the first failure, 77 (a skip) when a tool is missing.
 """
 import argparse
@@ -261,6 +263,28 @@ def unicode_run(x, wine, zip_path, work, media):
     log("ok    started and saved in %r", folder)
 
 
+def session_run(x, wine, zip_path, work, media):
+    folder = unpack(zip_path, os.path.join(work, "session"))
+    game = start(x, wine, folder, work, "session")
+    try:
+        skip_to_title(game, media, "title-session")
+        window_size_up(game, media)
+        subprocess.run(wine.command("wineboot") + ["--end-session"], stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=60)
+        try:
+            game.proc.wait(20)
+        except subprocess.TimeoutExpired:
+            raise Failure("the game still runs after the session ended")
+        out = game.stdout()
+    finally:
+        game.stop()
+    if "Writing file config.bin" not in out:
+        raise Failure("the game did not save at the session's end:\n" + out)
+    if read_bytes(os.path.join(folder, "data", "config.bin")) != b"\x00\x00\x00\x00\x04":
+        raise Failure("config.bin does not hold the window size 4 chosen before the session ended")
+    log("ok    the session's end saved window size 4 and ended the game")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--zip", required=True)
@@ -299,6 +323,7 @@ def main():
         readonly_run(x, wine, args.zip, work, media)
         wine.stop_server()
         unicode_run(x, wine, args.zip, work, media)
+        session_run(x, wine, args.zip, work, media)
     except Failure as failure:
         log("FAIL  %s", failure)
         return 1
