@@ -181,12 +181,15 @@ windows: media sdl-windows
 
 # The Windows build's unit tests under wine (ctest runs them through cmake/wine-run.sh), then the
 # zip's game under wine on Xvfb (tests/e2e/run_windows.py), whose title must be a frame of the
-# native software renderer's title (brewquake-framedump of the native build).
+# native software renderer's title (brewquake-framedump of the native build, with a seed for each
+# of the title's two background patterns, side by side).
 test-windows: windows build
 	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS)
-	$(BUILD)/tools/framedump/brewquake-framedump $(BUILD)/game > $(WINDOWS_BUILD)/native-frames.txt
-	python3 tests/e2e/run_windows.py --zip $(WINDOWS_ZIP) --frames $(WINDOWS_BUILD)/native-frames.txt \
-		--work $(WINDOWS_BUILD)/e2e
+	for seed in 7 2; do \
+		$(BUILD)/tools/framedump/brewquake-framedump --seed $$seed $(BUILD)/game > $(WINDOWS_BUILD)/native-frames-$$seed.txt & \
+	done; wait
+	python3 tests/e2e/run_windows.py --zip $(WINDOWS_ZIP) --frames $(WINDOWS_BUILD)/native-frames-7.txt \
+		--frames $(WINDOWS_BUILD)/native-frames-2.txt --work $(WINDOWS_BUILD)/e2e
 
 # The Debian package built from a clean copy of the sources, checked with lintian, installed on
 # this machine and played twice by an unprivileged user (scripts/package-test.sh; needs root).

@@ -60,6 +60,7 @@ CMAKE = "cmake"  # the one that made the build, when given with --cmake
 KEY_HOLD = 0.1   # long enough for several 15 ms ticks to see the key down
 KEY_GAP = 0.15
 INTRO_FIRST_LINE_SECONDS = 6.5
+WINDOW_SECONDS = 20  # from the start to the game's window
 
 
 class Failure(Exception):
@@ -147,7 +148,7 @@ class Game:
         return run(["xdotool"] + [str(a) for a in args], env=self.x.env())
 
     def _find_window(self):
-        deadline = time.monotonic() + 20
+        deadline = time.monotonic() + WINDOW_SECONDS
         while time.monotonic() < deadline:
             if self.proc.poll() is not None:
                 raise Failure("the game ended with %d before its window appeared" % self.proc.returncode)
@@ -159,7 +160,7 @@ class Game:
                 if self.geometry(wid)[2:] != (0, 0):
                     return wid
             time.sleep(0.1)
-        raise Failure("no visible window named Brewquake within 20 s")
+        raise Failure("no visible window named Brewquake within %d s" % WINDOW_SECONDS)
 
     def geometry(self, wid=None):
         """(x, y, width, height) of the game window on the X screen."""

@@ -3,13 +3,14 @@
 """The Windows game as a player gets it: the zip of `make windows` unpacked, brewquake.exe run
 under wine on a virtual X server, driven by real key presses and watched through screenshots.
 
-  run_windows.py --zip ZIP --frames FRAMES --work DIR
+  run_windows.py --zip ZIP --frames FRAMES [--frames FRAMES]... --work DIR
 
-FRAMES is the native build's brewquake-framedump list of the same media: every frame the native
-software renderer presents on a fixed clock, as "<frame> <state> <hash>". The runs, each in a
-folder of its own:
-  plain     the file check, the title (its picture must be one of the native title frames, bit for
-            bit), keys into a game (walking, a shot), a window close (Alt+F4, wine's own close)
+Each FRAMES is a brewquake-framedump list of the native build with the same media: every frame the
+native software renderer presents on a fixed clock, as "<frame> <state> <hash>". The title's
+background moves one of two ways, drawn by rand() at the game's reset: the lists of two seeds (7
+and 2, one for each) hold both. The runs, each in a folder of its own:
+  plain     the file check, the title drawn by SDL's software renderer (its picture must be one
+            of the native software renderer's title frames, bit for bit), keys into a game (walking, a shot), a window close (Alt+F4, wine's own close)
             with exit status 0, the saves in the folder's own data/
   readonly  the folder mounted read-only: the saves go to the wine user's AppData, the window size
             changed in the options menu; a second start reads both back from there
@@ -73,6 +74,13 @@ class Wine:
             raise Failure("the wine prefix %s has no user's AppData" % self.prefix)
         return os.path.join(found[0], "brewquake")
 
+    def prepare(self, x):
+        """Makes the prefix (wineboot), which takes a while on a busy machine: the game's first
+        start then takes as long as any other. On the X server the game will use: the prefix's
+        desktop process, started here, keeps the display it was started with."""
+        subprocess.run(self.command("wineboot") + ["--init"], env=x.env(), stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=300)
+
     def stop_server(self):
         subprocess.run([WINESERVER, "-k"], env=dict(os.environ, WINEPREFIX=self.prefix),
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -90,15 +98,17 @@ def unpack(zip_path, parent):
     return os.path.join(parent, "Brewquake")
 
 
-def start(x, wine, folder, work, name, readonly=False):
+def start(x, wine, folder, work, name, readonly=False, renderer=None):
     """brewquake.exe of `folder` under wine; with readonly, in a mount namespace of its own in which
-    the folder is a read-only mount (the wineserver, which opens the files, starts in it too)."""
+    the folder is a read-only mount (the wineserver, which opens the files, starts in it too); with
+    renderer, on that SDL renderer instead of the game's own choice."""
     command = wine.command("brewquake.exe")
     if readonly:
         wine.stop_server()
         script = 'mount --bind "$1" "$1" && mount -o remount,ro,bind "$1" && shift && exec "$@"'
         command = ["unshare", "-m", "sh", "-c", script, "sh", folder] + command
-    game = e2e.Game(x, command, folder, os.path.join(work, name + ".raw"), work)
+    env = {"SDL_RENDER_DRIVER": renderer} if renderer else {}
+    game = e2e.Game(x, command, folder, os.path.join(work, name + ".raw"), work, env)
     log("ok    %s: window %s", name, game.geometry())
     return game
 
@@ -124,7 +134,7 @@ def title_matches_native(game, media, title_hashes):
         picture = game.screen(scaled_down=False)
         h = window_hash(picture)
         if h in title_hashes:
-            log("ok    title frame %016x is native title frame %d", h, title_hashes[h])
+            log("ok    title frame %016x is native title frame %s", h, title_hashes[h])
             return
         tries.append("%016x" % h)
     e2e.save(picture, game.artifacts, "title-not-native")
@@ -190,7 +200,11 @@ def read_bytes(path):
 
 def plain_run(x, wine, zip_path, work, media, title_hashes):
     folder = unpack(zip_path, os.path.join(work, "plain"))
-    game = start(x, wine, folder, work, "plain")
+    # The software renderer's presents are paced on the game's own 60 Hz grid, each frame one
+    # tick, as the native frame list has them. Direct3D under wine on Xvfb has no vertical sync to
+    # wait for, and a present slowed by a loaded machine passes for one held by it: frames then
+    # come faster than ticks, and the title's frames are not the native list's any more.
+    game = start(x, wine, folder, work, "plain", renderer="software")
     try:
         check_file_report(game)
         log("ok    file check passed")
@@ -288,7 +302,7 @@ def session_run(x, wine, zip_path, work, media):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--zip", required=True)
-    parser.add_argument("--frames", required=True)
+    parser.add_argument("--frames", required=True, action="append")
     parser.add_argument("--work", required=True)
     args = parser.parse_args()
     for tool in ("Xvfb", "xdotool", "import", "unshare"):
@@ -303,21 +317,25 @@ def main():
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
     title_hashes = {}
-    with open(args.frames) as f:
-        # The game's own closing lines follow the frames.
-        for line in f:
-            words = line.split()
-            if len(words) != 3 or not (words[0].isdigit() and words[1].isdigit()):
-                continue
-            frame, state, h = words
-            if int(state) == TITLE_STATE:
-                title_hashes.setdefault(int(h, 16), int(frame))
+    for frames in args.frames:
+        with open(frames) as f:
+            # The game's own closing lines follow the frames.
+            for line in f:
+                words = line.split()
+                if len(words) != 3 or not (words[0].isdigit() and words[1].isdigit()):
+                    continue
+                frame, state, h = words
+                if int(state) == TITLE_STATE:
+                    title_hashes.setdefault(int(h, 16), "%s of %s" % (frame, os.path.basename(frames)))
     if not title_hashes:
         raise SystemExit("run_windows.py: %s holds no title frame" % args.frames)
 
     wine = Wine(os.path.join(work, "wine"))
+    # wine, its server started afresh in the read-only runs, needs longer than a native game.
+    e2e.WINDOW_SECONDS = 60
     x = e2e.XServer()
     try:
+        wine.prepare(x)
         media = e2e.Media(unpack(args.zip, os.path.join(work, "media")))
         plain_run(x, wine, args.zip, work, media, title_hashes)
         readonly_run(x, wine, args.zip, work, media)
