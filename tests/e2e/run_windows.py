@@ -9,7 +9,7 @@ Each FRAMES is a brewquake-framedump list of the native build with the same medi
 native software renderer presents on a fixed clock, as "<frame> <state> <hash>". The title's
 background moves one of two ways, drawn by rand() at the game's reset: the lists of two seeds (7
 and 2, one for each) hold both. The runs, each in a folder of its own:
-  plain     the file check, the title drawn by SDL's software renderer (its picture must be one
+  plain     --version and --help, answered without a window; the file check, the title drawn by SDL's software renderer (its picture must be one
             of the native software renderer's title frames, bit for bit), keys into a game (walking, a shot), a window close (Alt+F4, wine's own close)
             with exit status 0, the saves in the folder's own data/
   readonly  the folder mounted read-only: the saves go to the wine user's AppData, the window size
@@ -198,8 +198,19 @@ def read_bytes(path):
         return f.read()
 
 
+def command_line(x, wine, folder):
+    """--version and --help print and leave with 0, no window opened."""
+    for option, wanted in (("--version", "Brewquake "), ("--help", "Usage: brewquake.exe [OPTION]")):
+        done = subprocess.run(wine.command("brewquake.exe") + [option], cwd=folder, env=x.env(),
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, timeout=120)
+        if done.returncode != 0 or wanted not in done.stdout:
+            raise Failure("brewquake.exe %s gave %d and printed %r" % (option, done.returncode, done.stdout))
+    log("ok    --version and --help")
+
+
 def plain_run(x, wine, zip_path, work, media, title_hashes):
     folder = unpack(zip_path, os.path.join(work, "plain"))
+    command_line(x, wine, folder)
     # The software renderer's presents are paced on the game's own 60 Hz grid, each frame one
     # tick, as the native frame list has them. Direct3D under wine on Xvfb has no vertical sync to
     # wait for, and a present slowed by a loaded machine passes for one held by it: frames then
