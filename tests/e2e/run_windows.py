@@ -26,6 +26,7 @@ import shutil
 import struct
 import subprocess
 import sys
+import time
 import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -166,7 +167,7 @@ def play_a_little(game, media):
     box = e2e.player_box(before)
     centre = (box[0] + box[2]) // 2
     game.hold("w")
-    e2e.time.sleep(0.3)
+    time.sleep(0.3)
     during = game.screen()
     game.release("w")
     shots = e2e.new_bullet_pixels(before, during, box[1] - 4, (centre - 12, centre + 12))
@@ -185,12 +186,17 @@ def window_size_up(game, media):
     e2e.wait_for(game, "options", media.options_check, 5)
     for key in ("Down", "Return", "Down", "Return"):
         game.key(key)
-    deadline = e2e.time.monotonic() + 5
-    while game.geometry()[2:] != (1024, 768):
-        if e2e.time.monotonic() > deadline:
-            raise Failure("the window is %dx%d after [OK], not 1024x768" % game.geometry()[2:])
-        e2e.time.sleep(0.1)
+    wait_window_size(game, "after [OK]")
     log("ok    window size 4 chosen: %s", game.geometry())
+
+
+def wait_window_size(game, when):
+    """The window at size 4 (1024 x 768) within a few seconds."""
+    deadline = time.monotonic() + 5
+    while game.geometry()[2:] != (1024, 768):
+        if time.monotonic() > deadline:
+            raise Failure("the window is %dx%d %s, not 1024x768" % (game.geometry()[2:] + (when,)))
+        time.sleep(0.1)
 
 
 def read_bytes(path):
@@ -259,12 +265,7 @@ def readonly_run(x, wine, zip_path, work, media):
         f.write(score_file(23456))
     game = start(x, wine, folder, work, "readonly-second", readonly=True)
     try:
-        if game.geometry()[2:] != (1024, 768):
-            deadline = e2e.time.monotonic() + 5
-            while game.geometry()[2:] != (1024, 768):
-                if e2e.time.monotonic() > deadline:
-                    raise Failure("the second start's window is %dx%d, not AppData's size 4" % game.geometry()[2:])
-                e2e.time.sleep(0.1)
+        wait_window_size(game, "at the second start")
         skip_to_title(game, media, "title-readonly-again")
         close_window(game)
     finally:

@@ -6,7 +6,6 @@
 #include <direct.h>
 #include <process.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
