@@ -4,7 +4,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps deps-test build play test clean package-test
+.PHONY: deps deps-test build play test check clean package-test mutants
 .PHONY: test-tsan bench demo
 .PHONY: test-asan fuzz
 .PHONY: longrun
@@ -69,11 +69,22 @@ test: build
 	$(MAKE) --no-print-directory test-cross
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# The edit-build-test loop: the native build's unit tests alone (no sanitizers, cross builds or
+# end-to-end runs), in well under a minute.
+check: build
+	ctest --test-dir $(BUILD) -LE e2e --output-on-failure -j $(JOBS)
+
+# Mutation testing (scripts/mutants.py, in scratch copies under build-mutants/): FILES="source/..."
+# for every line of those files, SINCE=REF for the lines of source/ changed since REF (both may be
+# given), MUTANTS_FLAGS for the rest. Not part of `make test`.
+mutants: media deps-test
+	python3 scripts/mutants.py --build $(BUILD) $(if $(SINCE),--since $(SINCE)) $(MUTANTS_FLAGS) $(FILES)
+
 clean:
 	rm -rf $(BUILD)
 	rm -rf $(TSAN_BUILD) $(BENCH_BUILD)
 	rm -rf $(ASAN_BUILD) $(FUZZ_BUILD) $(LSAN_BUILD)
-	rm -rf build-arm64 build-armhf
+	rm -rf build-arm64 build-armhf build-mutants
 
 test-tsan: deps-test
 	CC=clang CXX=clang++ cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
