@@ -155,8 +155,9 @@ test-cross:
 	$(MAKE) --no-print-directory test-cross-arm64 test-cross-armhf
 
 # The Debian package built from a clean copy of the sources, checked with lintian, installed on
-# this machine and played twice by an unprivileged user (scripts/package-test.sh; needs root).
-# About 40 s on a busy 15-core machine; not part of `make test`.
+# this machine and played twice by an unprivileged user (scripts/package-test.sh; needs root,
+# taken through sudo when not root). About 40 s on a busy 15-core machine; not part of
+# `make test`, run by CI after it.
 package-test:
 	bash scripts/install-deps.sh play package
-	JOBS=$(JOBS) bash scripts/package-test.sh
+	$(if $(filter 0,$(shell id -u)),,sudo) env JOBS=$(JOBS) WORK=$(WORK) bash scripts/package-test.sh
