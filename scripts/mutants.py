@@ -18,9 +18,11 @@ import argparse
 import fcntl
 import os
 import re
+import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 from dataclasses import dataclass
@@ -38,7 +40,7 @@ TIMEOUT_FACTOR = 3
 TIMEOUT_MARGIN_S = 10
 BUILD_TIMEOUT_S = 900
 
-# Calls whose only effect is a message, and checks that compile away in a release build.
+# Calls whose only effect is a message, and checks that a release build leaves out or the compiler makes.
 LOGGING_CALLS = {"printf", "fprintf", "puts", "fputs", "SDL_Log", "SDL_LogInfo", "SDL_LogWarn",
                  "SDL_LogError", "SDL_LogDebug", "SDL_LogVerbose", "SDL_LogCritical", "SDL_LogMessage",
                  "std::cout", "std::cerr", "std::clog"}
@@ -366,6 +368,7 @@ class Worker:
         self.lock = threading.Lock()
         self.stopping = False
         self.planted = None  # (path, original text) while a mutant is in the copy
+        self.tmp = None  # the tests' TMPDIR, emptied after each run: a killed test leaves its folders
 
     def log(self, name):
         return self.build.parent / name
@@ -394,8 +397,8 @@ class Worker:
                 os.rmdir(folder)
 
     def run(self, command, timeout, log, cwd=None, env=None):
-        """'ok', 'failed' or 'timeout'; the command and its children are stopped on a time-out
-        and on an interruption."""
+        """'ok', 'failed' or 'timeout'. Whatever the command started is gone when this returns;
+        an interruption stops it at once."""
         with open(log, "w") as out:
             proc = subprocess.Popen(command, cwd=cwd, env=env, stdout=out, stderr=subprocess.STDOUT,
                                     stdin=subprocess.DEVNULL, start_new_session=True)
@@ -404,15 +407,16 @@ class Worker:
                 kill_group(proc)
             self.procs.append(proc)
         try:
-            return "ok" if proc.wait(timeout) == 0 else "failed"
+            status = "ok" if proc.wait(timeout) == 0 else "failed"
         except subprocess.TimeoutExpired:
-            kill_group(proc)
-            return "timeout"
+            status = "timeout"
         finally:
+            kill_group(proc)
             with self.lock:
                 self.procs.remove(proc)
-            if self.stopping:
-                raise Interrupted()
+        if self.stopping:
+            raise Interrupted()
+        return status
 
     def configure(self):
         cache = self.build / "CMakeCache.txt"
@@ -438,7 +442,8 @@ class Worker:
         seconds = [0.0] * shards
 
         def shard(k):
-            env = dict(os.environ, **HEADLESS_ENV, GTEST_TOTAL_SHARDS=str(shards), GTEST_SHARD_INDEX=str(k))
+            env = dict(os.environ, **HEADLESS_ENV, TMPDIR=str(self.tmp),
+                       GTEST_TOTAL_SHARDS=str(shards), GTEST_SHARD_INDEX=str(k))
             begun = time.monotonic()
             try:
                 results[k] = self.run(command, timeout, self.log(f"test-{k}.log"), self.build / "tests", env)
@@ -455,10 +460,26 @@ class Worker:
             t.start()
         for t in threads:
             t.join()
+        self.empty_tmp()
         if "interrupted" in results:
             raise Interrupted()
         status = "timeout" if "timeout" in results else "failed" if "failed" in results else "ok"
         return status, sum(seconds)
+
+    def make_tmp(self):
+        self.tmp = Path(tempfile.mkdtemp(prefix=f"brewquake-mutants-{self.name}-"))
+        self.tmp.chmod(0o1777)  # as /tmp: some tests run the game as another user
+
+    def empty_tmp(self, remove=False):
+        if self.tmp and self.tmp.exists():
+            # The full-disk test mounts a small file system as root, and a killed test leaves it.
+            with open("/proc/mounts") as mounts:
+                for point in [line.split()[1] for line in mounts]:
+                    if point.startswith(f"{self.tmp}/"):
+                        subprocess.run(["umount", "-l", point], stderr=subprocess.DEVNULL)
+            subprocess.run(["chmod", "-R", "u+rwx", str(self.tmp)], stderr=subprocess.DEVNULL)
+            for entry in ([self.tmp] if remove else list(self.tmp.iterdir())):
+                shutil.rmtree(entry, ignore_errors=True) if entry.is_dir() else entry.unlink()
 
     def plant(self, mutant, text):
         self.planted = (mutant.path, text)
@@ -478,16 +499,14 @@ class Worker:
 
 
 def kill_group(proc):
-    for sig in (signal.SIGTERM, signal.SIGKILL):
-        try:
-            os.killpg(proc.pid, sig)
-        except ProcessLookupError:
-            return
-        try:
-            proc.wait(2)
-            return
-        except subprocess.TimeoutExpired:
-            pass
+    """A command and everything it started (its process group) killed, also when the command has
+    ended by itself: a crashed test leaves the game it started running, and a mutated game may
+    not quit on SIGTERM."""
+    try:
+        os.killpg(proc.pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+    proc.wait()
 
 
 def passed_count(log):
@@ -594,8 +613,8 @@ def main(argv=None):
         for w in workers:
             w.stop()
 
-    signal.signal(signal.SIGTERM, interrupt)
-    signal.signal(signal.SIGHUP, interrupt)
+    for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+        signal.signal(sig, interrupt)
     started = time.monotonic()
     results = {}
     try:
@@ -603,6 +622,7 @@ def main(argv=None):
         files = [Path(f) for f in git("ls-files", "-z", "-co", "--exclude-standard").split("\0") if f]
 
         def prepare(w):
+            w.make_tmp()
             w.sync(ROOT, files)
             if w.configure() != "ok" or w.compile() != "ok":
                 raise RuntimeError(f"the unmutated tree does not build in {w.build} (see {w.log('build.log')})")
@@ -636,12 +656,13 @@ def main(argv=None):
         busy = [0]
 
         def run_tests(w, selection, timed_as):
-            # The covering tests in one process. The whole suite (timed_as None) in as many
-            # shards as the cores allow: fewer while every copy is busy, more towards the end.
+            # The covering tests in one process. The whole suite (timed_as None) in shards, two
+            # for each core the busy copies share (its tests wait about half of their time):
+            # fewer while every copy is busy, more towards the end of a run.
             shards = 1
             if timed_as is None:
                 with queue_lock:
-                    shards = max(4, cores // (count if queue else max(1, busy[0])))
+                    shards = min(cores, max(1, 2 * cores // (count if queue else max(1, busy[0]))))
             status, _ = w.test(selection, shards, TIMEOUT_MARGIN_S + TIMEOUT_FACTOR * cost[timed_as] / shards)
             return status
 
@@ -683,6 +704,7 @@ def main(argv=None):
         for w in workers:
             w.stop()
             w.restore()
+            w.empty_tmp(remove=True)
 
     minutes = (time.monotonic() - started) / 60
     survivors = [m for m in mutants if results[m] == "survived"]

@@ -1,7 +1,6 @@
 # SPDX-License-Identifier: MIT
 # scripts/mutants.py without a build: which mutants a line gives, which lines are left alone, the
 # lines of a diff, the tests that cover a file, and how the scratch copies are kept free of mutants.
-import os
 import subprocess
 import sys
 import tempfile
@@ -183,36 +182,59 @@ class ScratchCopies(unittest.TestCase):
         self.worker.restore()
         self.assertEqual(self.copy("a.cpp").read_text(), text)
 
-    def test_stopping_ends_the_running_command_and_its_children(self):
-        self.worker.build.parent.mkdir(parents=True)
+    def run_leaving_a_child(self, detach, timeout=60):
+        """Runs a shell that starts a child ignoring SIGTERM (as a mutated game may) and then waits
+        for it, or ends at once; returns the run's outcome and the child's pid."""
+        self.worker.build.parent.mkdir(parents=True, exist_ok=True)
         marker = self.tree / "child-pid"
+        marker.unlink(missing_ok=True)
+        script = f"(trap '' TERM; exec sleep 60) & echo $! > {marker}.new; mv {marker}.new {marker}"
         outcome = []
 
         def run():
             try:
-                self.worker.run(["sh", "-c", f"sleep 60 & echo $! > {marker}; wait"], 60, self.worker.log("x.log"))
+                outcome.append(self.worker.run(["sh", "-c", script + ("" if detach else "; wait")],
+                                               timeout, self.worker.log("x.log")))
             except mutants.Interrupted:
                 outcome.append("interrupted")
 
         thread = threading.Thread(target=run)
         thread.start()
-        while not marker.exists() or not marker.read_text().strip():
+        while not marker.exists():
             time.sleep(0.01)
+        return thread, outcome, int(marker.read_text())
+
+    def assert_gone(self, pid):
+        for _ in range(100):
+            try:
+                state = Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()[0]
+            except FileNotFoundError:
+                return
+            if state == "Z":  # killed, not yet reaped by whoever inherited it
+                return
+            time.sleep(0.05)
+        self.fail(f"process {pid} is still running")
+
+    def test_stopping_ends_the_running_command_and_its_children(self):
+        thread, outcome, child = self.run_leaving_a_child(detach=False)
         begun = time.monotonic()
         self.worker.stop()
         thread.join(10)
         self.assertEqual(outcome, ["interrupted"])
         self.assertLess(time.monotonic() - begun, 5)
-        with self.assertRaises(ProcessLookupError):
-            for _ in range(100):  # the child is gone once reaped by init
-                os.kill(int(marker.read_text()), 0)
-                time.sleep(0.05)
+        self.assert_gone(child)
 
-    def test_a_time_out_stops_the_command(self):
-        self.worker.build.parent.mkdir(parents=True)
-        begun = time.monotonic()
-        self.assertEqual(self.worker.run(["sleep", "60"], 0.2, self.worker.log("x.log")), "timeout")
-        self.assertLess(time.monotonic() - begun, 5)
+    def test_a_time_out_stops_the_command_and_its_children(self):
+        thread, outcome, child = self.run_leaving_a_child(detach=False, timeout=0.5)
+        thread.join(10)
+        self.assertEqual(outcome, ["timeout"])
+        self.assert_gone(child)
+
+    def test_a_command_that_ends_leaves_nothing_running(self):
+        thread, outcome, child = self.run_leaving_a_child(detach=True)
+        thread.join(10)
+        self.assertEqual(outcome, ["ok"])
+        self.assert_gone(child)
 
 
 if __name__ == "__main__":
