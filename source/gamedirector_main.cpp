@@ -361,6 +361,8 @@ void GameDirector::runGameFrame() {
 }
 
 void GameDirector::presentFrame() {
+    // Where SDL has no threads, the music is decoded ahead from here.
+    VA_PumpMusic();
     // A test's or tool's clock runs the screens faster than real time: no waiting then.
     if (gameClockReplaced()) {
         SDL_RenderPresent(mRenderer);
