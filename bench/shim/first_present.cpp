@@ -5,7 +5,7 @@
 //                                 CLOCK_MONOTONIC) to path; the load time is taken just before main
 //   BREWQUAKE_BENCH_RUN_MS=n      keep running and post one SDL_QUIT at the first present after n ms,
 //                                 so the game shuts down through its normal path
-//   BREWQUAKE_BENCH_MUSIC_LOG=path  appends "<ms since load> <file>" for every music track decoded,
+//   BREWQUAKE_BENCH_MUSIC_LOG=path  appends "<ms since load> <file>" for every music track opened,
 //                                 which shows the states the run went through
 //   BREWQUAKE_BENCH_KEY_MS=n      at the first present after n ms, a press of the space bar goes
 //                                 into SDL's event queue, its release at the first one 100 ms
