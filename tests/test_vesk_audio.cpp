@@ -481,6 +481,10 @@ TEST_F(MixerFiles, LongTrackIsNeverHeldWhole) {
     const int seconds = 40;
     const int frames = VA_DEVICE_FREQ * seconds;
     ASSERT_TRUE(writeOgg(path("long.ogg"), VA_DEVICE_FREQ, 2, noise(frames)));
+    // A short track first makes the ring and the decoder's code resident (an emulator's
+    // translation of it too), so that what follows counts what a track holds.
+    VA_PlayMusic(music(noise(2 * VA_DEVICE_FREQ)), -1);
+    for (int b = 0; b < 3 * VA_DEVICE_FREQ / VA_BUFFER_FRAMES; b++) pull();
 #if defined(__GLIBC__)
     malloc_trim(0);  // what the encoder left in the heap is not there to be reused by the load
 #endif
@@ -498,7 +502,7 @@ TEST_F(MixerFiles, LongTrackIsNeverHeldWhole) {
     const long peak = statusKb("VmHWM");
     ASSERT_GE(before, 0);
     const long trackKb = long(frames) * VA_DEVICE_CHANNELS * long(sizeof(Sint16)) / 1024;
-    EXPECT_LT(peak - before, long(VA_MUSIC_RING_BYTES / 1024) + 1024) << "the whole track is " << trackKb << " kB";
+    EXPECT_LT(peak - before, trackKb / 10) << "the whole track is " << trackKb << " kB";
 #endif
 }
 
@@ -664,9 +668,9 @@ TEST(AudioThread, MainThreadChangesNeverRaceTheCallbackOrTheDecoder) {
     std::vector<VA_Sound_t*> sounds;
     std::vector<VA_Music_t*> tracks;
     for (const std::string& file : files) tracks.push_back(VA_LoadMusic(file.c_str()));
-    int i = 0;
+    // 300 ms and at least 120 rounds, however slow a sanitizer or an emulator makes each.
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-    for (; std::chrono::steady_clock::now() < end; i++) {
+    for (int i = 0; i < 120 || std::chrono::steady_clock::now() < end; i++) {
         sounds.push_back(makeSound(ramp(300 + i % 7 * 500)));
         VA_PlaySound(sounds.back(), i % 3 - 1);
         VA_PlaySound(longSound, 0);
@@ -693,7 +697,6 @@ TEST(AudioThread, MainThreadChangesNeverRaceTheCallbackOrTheDecoder) {
         }
         if (i % 64 == 0) SDL_Delay(1);
     }
-    EXPECT_GT(i, 100);
 
     for (VA_Sound_t* s : sounds) VA_DeleteSound(s);
     for (VA_Music_t* m : tracks) VA_DeleteMusic(m);
