@@ -92,7 +92,7 @@ bench:
 	bash bench/budgets.sh $(BENCH_BUILD)
 
 # The attract demo: the autopilot plays 2000 ticks with the rules as built, checks them by replay and
-# writes data/demo.bin. Put the numbers it prints into tests/test_demo.cpp, then commit both, with the
+# writes data/demo.bin. Put the numbers it prints into tests/game/test_demo.cpp, then commit both, with the
 # unit test of the behaviour that changed play (HACKING.md).
 demo: build
 	SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy \

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "alloc_hook.h"
+#include "audio/vesk_audio.h"
 #include "support/audio_fixtures.h"
-#include "vesk_audio.h"
 
 namespace {
 

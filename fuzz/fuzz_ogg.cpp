@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "audio/vesk_audio.h"
 #include "fuzz_input.h"
-#include "vesk_audio.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     VA_Music_t* music = VA_LoadMusic(writeFuzzInput(data, size));

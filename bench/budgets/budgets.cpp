@@ -19,8 +19,8 @@
 #include <cstdio>
 #include <string>
 
+#include "audio/vesk_audio.h"
 #include "bench_game.h"
-#include "vesk_audio.h"
 #include "worst_field.h"
 
 extern "C" void __real_SDL_RenderPresent(SDL_Renderer* renderer);

@@ -29,10 +29,10 @@
 #include <string>
 #include <vector>
 
-#include "gameclock.h"
-#include "gamedirector.h"
+#include "audio/vesk_audio.h"
+#include "game/gamedirector.h"
+#include "platform/gameclock.h"
 #include "quiet_stdout.h"
-#include "vesk_audio.h"
 
 namespace fs = std::filesystem;
 
@@ -210,17 +210,17 @@ int main(int argc, char* argv[]) {
     if (fs::exists(fs::path(argv[1]) / "data" / "demo.bin"))
         fs::copy_file(fs::path(argv[1]) / "data" / "demo.bin", scratch / "data" / "demo.bin", ec);
 
-    srand(7);
-    setGameClock(scriptClock);
-    gGame = new GameDirector();
-    gGame->setExecutablePath((scratch / "bin" / "brewquake").string());
-    gGame->setFileList();
-    bool ok;
+    StartUpOptions options;
+    options.executablePath = (scratch / "bin" / "brewquake").string();
+    options.clock = scriptClock;
+    options.seed = 7;
+    StartUpResult started;
     {
         // The game's own start-up messages stay out of the list.
         QuietStdout quiet;
-        ok = gGame->checkFileList() && gGame->initSDL() && gGame->loadMedia(GAME_STATE_INIT);
+        gGame = GameDirector::startUp(options, &started);
     }
+    const bool ok = started == START_UP_DONE;
     if (!ok) {
         fprintf(stderr, "brewquake-framedump: the game did not start from %s\n", argv[1]);
         return 1;
@@ -229,10 +229,7 @@ int main(int argc, char* argv[]) {
         SDL_PauseAudioDevice(VA_GetDevice(), 1);
         gAudioFrom = gNow;
     }
-    gGame->init(false);
-    while (gGame->getGameStatus() != GAME_STATE_QUIT) {
-        if (!gGame->runState(gGame->getGameStatus())) gGame->setGameStatus(GAME_STATE_QUIT);
-    }
+    gGame->runStates();
     delete gGame;
     setGameClock(nullptr);
     if (gAudio != nullptr) fclose(gAudio);
