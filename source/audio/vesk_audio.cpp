@@ -345,7 +345,7 @@ static int decoderThread(void*) {
     }
 }
 
-// Once per run, with the first device: where SDL has threads, the decoder thread keeps the ring
+// Once per run, from the first VA_Init: where SDL has threads, the decoder thread keeps the ring
 // full from then on; elsewhere decoderWake stays null and the main loop's VA_PumpMusic alone feeds
 // the ring.
 static void startDecoderThread() {
@@ -411,7 +411,8 @@ void VA_PlayMusic(VA_Music_t* music, int loop) {
         current_music->state = VA_MUSIC_STOPPED;
     }
     current_music = music;
-    current_music->times = loop;
+    music->pos = 0;
+    music->times = loop;
     unlockDevice();
     startStream(music);
     lockDevice();

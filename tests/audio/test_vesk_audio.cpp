@@ -87,10 +87,12 @@ TrackFile writeTrack(const std::string& path, const std::vector<Sint16>& values)
     return {path, decodeOgg(path)};
 }
 
-// The given values n times end to end, then silence, cut to `values`; or for ever when n < 0.
-std::vector<Sint16> passes(const std::vector<Sint16>& data, int n, size_t values) {
+// What the device should receive: the data (loop + 1) times end to end, then silence; or the
+// data for ever.
+std::vector<Sint16> expectedPasses(const std::vector<Sint16>& data, int loop, size_t values) {
     std::vector<Sint16> out;
-    for (int pass = 0; out.size() < values && (n < 0 || pass < n); pass++) out.insert(out.end(), data.begin(), data.end());
+    for (int pass = 0; out.size() < values && (loop < 0 || pass <= loop); pass++)
+        out.insert(out.end(), data.begin(), data.end());
     out.resize(values, 0);
     return out;
 }
@@ -147,7 +149,7 @@ protected:
             const bool ended = c.loop >= 0 && long(b) * BUFFER_BYTES > trackBytes;
             ASSERT_EQ(VA_GetMusicState(), ended ? VA_MUSIC_STOPPED : VA_MUSIC_PLAYING) << "after buffer " << b;
         }
-        EXPECT_EQ(heard, passes(data, c.loop < 0 ? -1 : c.loop + 1, heard.size()));
+        EXPECT_EQ(heard, expectedPasses(data, c.loop, heard.size()));
         if (c.loop >= 0) {
             EXPECT_EQ(track->pos, 0);
         }
@@ -189,7 +191,7 @@ TEST_P(MixerPasses, SoundPlaysLoopPlusOneTimesAtHalfLevelThenFreesItsChannel) {
         const bool ended = c.loop >= 0 && long(b) * BUFFER_BYTES > soundBytes;
         ASSERT_EQ(VA_GetChannelState(channel), ended ? VA_CHANNEL_FREE : VA_CHANNEL_PLAYING) << "after buffer " << b;
     }
-    EXPECT_EQ(heard, passes(halfLevel, c.loop < 0 ? -1 : c.loop + 1, heard.size()));
+    EXPECT_EQ(heard, expectedPasses(halfLevel, c.loop, heard.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, MixerPasses, ::testing::ValuesIn(PASS_CASES),
@@ -350,7 +352,7 @@ TEST_F(Mixer, PumpOncePerFrameKeepsATrackLongerThanTheRingPlaying) {
         }
     }
     EXPECT_EQ(VA_GetMusicState(), VA_MUSIC_STOPPED);
-    EXPECT_EQ(heard, passes(data, 1, heard.size()));
+    EXPECT_EQ(heard, expectedPasses(data, 0, heard.size()));
 }
 
 TEST_F(Mixer, PausedChannelIsSilentAndResumesWhereItStopped) {
@@ -544,7 +546,7 @@ TEST_P(MixerMusicRates, TrackPlaysItsLengthAtTheDeviceRateThenStops) {
     EXPECT_NEAR(peak, 9000, 1200) << "a lossy codec: the tone is still a tone near its level";
     if (c.rate == VA_DEVICE_FREQ && c.channels == VA_DEVICE_CHANNELS) {
         const std::vector<Sint16> decoded = decodeOgg(path("m.ogg"));
-        EXPECT_EQ(heard, passes(decoded, 1, heard.size()));
+        EXPECT_EQ(heard, expectedPasses(decoded, 0, heard.size()));
     }
 }
 
@@ -752,7 +754,7 @@ TEST(AudioThread, DecoderThreadFeedsTheDeviceEveryPassWithoutAGap) {
 
     // The device wrote silence until the track started.
     std::vector<Sint16> heard = readValues(out);
-    std::vector<Sint16> expected = passes(file.decoded, 2, file.decoded.size() * 2);
+    std::vector<Sint16> expected = expectedPasses(file.decoded, 1, file.decoded.size() * 2);
     auto sound = [](const std::vector<Sint16>& v) { return std::find_if(v.begin(), v.end(), [](Sint16 x) { return x != 0; }); };
     heard.erase(heard.begin(), sound(heard));
     expected.erase(expected.begin(), sound(expected));
