@@ -69,22 +69,22 @@ void BM_CallbackMusicAndFiveSounds(benchmark::State& state) {
     }
     std::vector<Uint8> stream(static_cast<size_t>(BUFFER_BYTES));
     std::size_t allocations = 0;
-    const auto start = std::chrono::steady_clock::now();
-    double decoding = 0.0;
+    double mixing = 0.0;
     for (auto _ : state) {
-        // The decoder thread's part, kept out of the callback's time.
-        const auto decodeStart = std::chrono::steady_clock::now();
-        VA_FillMusicRing();
-        decoding += secondsSince(decodeStart);
+        VA_FillMusicRing();  // the decoder thread's part, not timed
         AllocationScope heap;
+        const auto start = std::chrono::steady_clock::now();
         audioCallback(nullptr, stream.data(), BUFFER_BYTES);
+        const double seconds = secondsSince(start);
         allocations += heap.count();
         benchmark::DoNotOptimize(stream.data());
         benchmark::ClobberMemory();
+        state.SetIterationTime(seconds);
+        mixing += seconds;
     }
     state.counters["allocs_per_callback"] = benchmark::Counter(double(allocations), benchmark::Counter::kAvgIterations);
     // Wall time of one callback over the time its buffer lasts (the console shows 1.5m for 0.0015).
-    state.counters["buffer_share"] = (secondsSince(start) - decoding) / double(state.iterations()) / BUFFER_SECONDS;
+    state.counters["buffer_share"] = mixing / double(state.iterations()) / BUFFER_SECONDS;
     for (int k = 0; k < VA_MAX_CHANNELS; k++)
         if (VA_GetChannelState(k) != VA_CHANNEL_PLAYING) state.SkipWithError("a channel stopped");
     VA_StopChannel(VA_ALL_CHANNELS);
@@ -92,7 +92,7 @@ void BM_CallbackMusicAndFiveSounds(benchmark::State& state) {
     VA_DeleteMusic(track);
     std::filesystem::remove(path);
 }
-BENCHMARK(BM_CallbackMusicAndFiveSounds)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CallbackMusicAndFiveSounds)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 // Opening and checking a minute of music, then releasing it: what a state's load and release spend
 // on a track.

@@ -351,16 +351,16 @@ static int decoderThread(void*) {
 static void startDecoderThread() {
     if (decoderLock != nullptr) return;
     decoderLock = SDL_CreateMutex();
-    SDL_sem* wake = SDL_CreateSemaphore(0);
-    if (decoderLock == nullptr || wake == nullptr) return;
-    decoderWake = wake;
-    SDL_Thread* thread = SDL_CreateThread(decoderThread, "music decoder", nullptr);
-    if (thread == nullptr) {
+    decoderWake = SDL_CreateSemaphore(0);
+    SDL_Thread* thread = decoderLock != nullptr && decoderWake != nullptr
+                             ? SDL_CreateThread(decoderThread, "music decoder", nullptr)
+                             : nullptr;
+    if (thread != nullptr) {
+        SDL_DetachThread(thread);  // it waits for the callback until the process ends
+    } else if (decoderWake != nullptr) {
+        SDL_DestroySemaphore(decoderWake);
         decoderWake = nullptr;
-        SDL_DestroySemaphore(wake);
-        return;
     }
-    SDL_DetachThread(thread);  // it waits for the callback until the process ends
 }
 
 Uint32 VA_PumpMusic() {
