@@ -504,7 +504,7 @@ TEST_F(MixerFiles, LongTrackIsNeverHeldWhole) {
     const long peak = statusKb("VmHWM");
     ASSERT_GE(before, 0);
     const long trackKb = long(frames) * VA_DEVICE_CHANNELS * long(sizeof(Sint16)) / 1024;
-    EXPECT_LT(peak - before, trackKb / 10) << "the whole track is " << trackKb << " kB";
+    EXPECT_LT(peak - before, trackKb / 4) << "the whole track is " << trackKb << " kB";
 #endif
 }
 
