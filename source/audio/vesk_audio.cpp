@@ -12,6 +12,8 @@
 #define STB_VORBIS_HEADER_ONLY
 #include <stb/stb_vorbis.h>
 
+#include "platform/regularfile.h"
+
 int VA_freq = VA_DEVICE_FREQ;
 SDL_AudioFormat VA_format = VA_DEVICE_FORMAT;
 Uint8 VA_channels = VA_DEVICE_CHANNELS;
@@ -129,7 +131,7 @@ static Uint32 readLE32(const Uint8* p) {
 // and write past it. The comment header is the packet that starts the second Ogg page, as the
 // decoder expects; it may run on over later pages.
 static bool vorbisCommentsFit(const char* filename) {
-    FILE* file = fopen(filename, "rb");
+    FILE* file = openRegularFile(filename);
     if (file == nullptr) return false;
     std::vector<Uint8> packet;
     bool complete = false;
@@ -378,7 +380,9 @@ void VA_FillMusicRing() {
 static VA_Stream_t* openStream(const char* filename, Sint32* frames) {
     if (!vorbisCommentsFit(filename)) return nullptr;
     int error = 0;
-    stb_vorbis* vorbis = stb_vorbis_open_filename(filename, &error, nullptr);
+    FILE* file = openRegularFile(filename);
+    // The decoder closes the file with itself, also when it refuses it.
+    stb_vorbis* vorbis = file != nullptr ? stb_vorbis_open_file(file, 1, &error, nullptr) : nullptr;
     if (vorbis == nullptr) return nullptr;
 
     const stb_vorbis_info info = stb_vorbis_get_info(vorbis);
@@ -477,7 +481,7 @@ void VA_DeleteMusic(VA_Music_t* music) {
 // damaged bytes would make it ask for gigabytes; such a file is treated as an unreadable one. The
 // walk stops at the data chunk, where the reader stops too, and leaves everything else to the reader.
 static bool wavChunksFit(const char* filename) {
-    SDL_RWops* file = SDL_RWFromFile(filename, "rb");
+    SDL_RWops* file = openRegularFileRW(filename);
     if (file == nullptr) return false;
     const Sint64 size = SDL_RWsize(file);
     bool fits = true;
@@ -509,7 +513,7 @@ VA_Sound_t* VA_LoadSound(const char* filename) {
     Uint8* wav = nullptr;
     Uint32 wavLength = 0;
     if (wavChunksFit(filename) &&
-        SDL_LoadWAV_RW(SDL_RWFromFile(filename, "rb"), 1, &spec, &wav, &wavLength) != nullptr) {
+        SDL_LoadWAV_RW(openRegularFileRW(filename), 1, &spec, &wav, &wavLength) != nullptr) {
         sound->buffer = convertToDevice(wav, wavLength, spec.format, spec.channels, spec.freq, &sound->length);
         SDL_FreeWAV(wav);
     }

@@ -54,6 +54,7 @@ struct StartUpOptions {
 
 // How far startUp got. Only START_UP_DONE leaves a game to run; after START_UP_DATA_FAILED the
 // director shuts down as usual (it tries to save again), after the other two it is left alone.
+// The executable ends with -1 (status 255) after any of the three.
 enum StartUpResult : Uint8 {
     START_UP_DONE,
     START_UP_MEDIA_MISSING,    // a medium is missing: no window was opened
@@ -168,8 +169,8 @@ public:
 
     // ---- Resource catalogue, data files and reset (gamedirector_resources.cpp) ----------------
     struct resourceBinFile {
-        std::string file;            // read, created when missing, and saved
-        std::string gameFolderCopy;  // only read when `file` cannot be; empty unless saves go elsewhere
+        std::string file;            // read, made when missing, and saved; empty when no folder keeps the saves
+        std::string gameFolderCopy;  // only read when `file` cannot be; empty when the saves are in data/
     };
     struct resourceMusic {
         std::string file;

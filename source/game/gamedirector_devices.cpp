@@ -7,13 +7,14 @@
 #include "audio/vesk_audio.h"
 #include "game/gamedirector.h"
 #include "platform/playerfolder.h"
+#include "platform/regularfile.h"
 
 void GameDirector::readControllerMappings() {
     // SDL has read its own database and SDL_GAMECONTROLLERCONFIG already; a player's file adds
     // to them and wins for the pads it names.
     const std::string path = userMappingsFile();
     if (path.empty()) return;
-    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    SDL_RWops* file = openRegularFileRW(path);
     if (file == nullptr) return;
     const int added = SDL_GameControllerAddMappingsFromRW(file, 1);
     if (added < 0)

@@ -55,10 +55,11 @@ int brewquakeMain(int argc, char* argv[]) {
     if (started == START_UP_MEDIA_MISSING || started == START_UP_PLATFORM_FAILED) return -1;
     if (started == START_UP_DONE) director->runStates();
 
-    // The destructor saves the data files and closes the platform.
+    // The destructor saves the data files and closes the platform. A start-up that could not
+    // make a data file shuts down the same way, and still ends as a failed start-up.
     delete director;
     printf("Shutting down the game...\n");
-    return 0;
+    return started == START_UP_DONE ? 0 : -1;
 }
 
 GameDirector* GameDirector::startUp(const StartUpOptions& options, StartUpResult* result) {

@@ -19,6 +19,7 @@
 #include "gfx/text2.h"
 #include "platform/gamefolder.h"
 #include "platform/playerfolder.h"
+#include "platform/regularfile.h"
 #include "platform/safefilewriter.h"
 #include "play/balloon.h"
 #include "play/bullet.h"
@@ -131,6 +132,19 @@ bool writeLE32(SDL_RWops* file, Uint32 value) {
     return SDL_RWwrite(file, &raw, sizeof(raw), 1) == 1;
 }
 
+// True when `dir` can keep the saves: new files can be made in it, and the high score and settings
+// it may hold already can be replaced. Says why not for each file that cannot.
+bool keepsSaves(const std::string& dir) {
+    if (!folderTakesSaves(dir)) return false;
+    bool keeps = true;
+    for (Uint8 index : {BINFILE_SCORE, BINFILE_CONFIG}) {
+        if (SafeFileWriter::canReplace(dir + "/" + BINFILE_NAMES[index])) continue;
+        printf("Warning: Unable to save %s in %s: %s\n", BINFILE_NAMES[index], dir.c_str(), SDL_GetError());
+        keeps = false;
+    }
+    return keeps;
+}
+
 bool isKnownFullScreenMode(Uint32 mode) {
     return mode == 0 || mode == SDL_WINDOW_FULLSCREEN || mode == SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
@@ -142,15 +156,24 @@ void GameDirector::setExecutablePath(std::string path) {
 }
 
 void GameDirector::setFileList() {
-    // A game folder installed read-only (a system folder, a locked card) keeps the high score and
-    // settings in the player's own folder, starting from the game folder's copies, and reads the
-    // shipped demo from there. A game folder that can take them never uses the player's folder.
+    // The high score and settings are kept where each of them can be saved: the game folder's
+    // data/, else the player's own folder, starting from the game folder's copies (a read-only
+    // game folder, a save file the player may not write, another user's link). A game folder
+    // that can keep them never uses the player's folder. With neither, the game plays without
+    // saving and reads what it can.
     const std::string gameData = mExecutablePath + "/" + DATA_FOLDER;
-    std::string saveFolder = gameData;
-    if (!folderTakesSaves(gameData)) {
+    std::string saveFolder;
+    if (keepsSaves(gameData)) {
+        saveFolder = gameData;
+    } else {
         const std::string user = userSaveFolder();
         if (user.empty()) {
-            printf("Warning: No folder can keep the high score and settings: %s\n", SDL_GetError());
+            printf("Warning: No folder can keep the high score and settings: %s. The game plays without saving them\n",
+                   SDL_GetError());
+        } else if (!keepsSaves(user)) {
+            printf("Warning: No folder can keep the high score and settings: %s cannot take them either. The game "
+                   "plays without saving them\n",
+                   user.c_str());
         } else {
             saveFolder = user;
             printf("Saving the high score and settings in %s: the game folder's data cannot take them\n",
@@ -158,7 +181,7 @@ void GameDirector::setFileList() {
         }
     }
     for (Uint8 i = 0; i < TOTAL_BINFILE; i++) {
-        mBinFile[i].file = saveFolder + "/" + BINFILE_NAMES[i];
+        mBinFile[i].file = saveFolder.empty() ? std::string() : saveFolder + "/" + BINFILE_NAMES[i];
         mBinFile[i].gameFolderCopy = saveFolder == gameData ? std::string() : gameData + "/" + BINFILE_NAMES[i];
     }
     for (Uint8 i = 0; i < TOTAL_MUSIC; i++) mMusic[i].file = mExecutablePath + "/" + MUSIC_PATHS[i];
@@ -170,7 +193,7 @@ bool GameDirector::checkFileList() {
     bool success = true;
     auto check = [&success](const std::string& path) {
         // Only read: an install that may not be written still starts.
-        SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+        SDL_RWops* file = openRegularFileRW(path);
         if (file != nullptr) {
             printf("Checking file %-20s [OK]\n", displayName(path).c_str());
             SDL_RWclose(file);
@@ -282,52 +305,55 @@ void GameDirector::reloadTextures() {
 
 // ---- Saved data files --------------------------------------------------------------------------
 
-// Opens a data file to read it, or creates it with its defaults; false if it can be neither.
+// Opens a data file to read it, or makes it with its defaults; false if it can be neither.
 // `readFields` gets the open file; `writeFields` writes the defaults the members already hold.
 bool GameDirector::openOrCreateDataFile(Uint8 index, void (GameDirector::*readFields)(SDL_RWops*),
                                         bool (GameDirector::*writeFields)(SDL_RWops*)) {
-    const std::string& path = mBinFile[index].file;
-    const std::string name = displayName(path);
+    const resourceBinFile& entry = mBinFile[index];
+    const char* name = BINFILE_NAMES[index];
 
-    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "r+b");
+    SDL_RWops* file = entry.file.empty() ? nullptr : openRegularFileRW(entry.file);
     // Saves kept in the player's folder start from the game folder's copy, which is only read.
-    const std::string& copy = mBinFile[index].gameFolderCopy;
-    if (file == nullptr && !copy.empty()) file = SDL_RWFromFile(copy.c_str(), "rb");
+    if (file == nullptr && !entry.gameFolderCopy.empty()) file = openRegularFileRW(entry.gameFolderCopy);
     if (file != nullptr) {
-        printf("Reading file %s\n", name.c_str());
+        printf("Reading file %s\n", name);
         (this->*readFields)(file);
         SDL_RWclose(file);
         return true;
     }
 
-    printf("Warning: Unable to open %s file\n", name.c_str());
-    file = SDL_RWFromFile(path.c_str(), "w+b");
-    if (file != nullptr) {
-        printf("New file (%s) created!\n", name.c_str());
-        (this->*writeFields)(file);
-        SDL_RWclose(file);
+    printf("Warning: Unable to open %s file\n", name);
+    // Nothing is made without a folder for the saves; and the player's folder holds only what the
+    // player made, a demo only from a recording.
+    if (entry.file.empty() || (index == BINFILE_DEMO && !entry.gameFolderCopy.empty())) return true;
+    // Made whole or not at all, as every save is.
+    SafeFileWriter writer(entry.file);
+    if (writer.isOpen() && writer.commit((this->*writeFields)(writer.file()))) {
+        printf("New file (%s) created!\n", name);
         return true;
     }
-    printf("Error: Unable to create file %s\n", name.c_str());
+    printf("Error: Unable to create file %s\n", name);
     return false;
 }
 
-// Writes one data file at shut-down through a temporary file.
+// Writes one data file at shut-down through a temporary file; nothing without a folder for the
+// saves, as start-up has said.
 void GameDirector::saveDataFile(Uint8 index, bool (GameDirector::*writeFields)(SDL_RWops*)) {
     const std::string& path = mBinFile[index].file;
-    const std::string name = displayName(path);
+    if (path.empty()) return;
+    const char* name = BINFILE_NAMES[index];
 
     SafeFileWriter writer(path);
     if (!writer.isOpen()) {
-        printf("Error: Unable to save %s file! %s\n", name.c_str(), SDL_GetError());
+        printf("Error: Unable to save %s file! %s\n", name, SDL_GetError());
         return;
     }
     const bool written = (this->*writeFields)(writer.file());
     if (!writer.commit(written)) {
-        printf("Error: Unable to save %s file! %s\n", name.c_str(), SDL_GetError());
+        printf("Error: Unable to save %s file! %s\n", name, SDL_GetError());
         return;
     }
-    printf("Writing file %s\n", name.c_str());
+    printf("Writing file %s\n", name);
 }
 
 void GameDirector::readScoreData(SDL_RWops* file) {

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "constants.h"
+#include "platform/regularfile.h"
 
 LTexture::LTexture() : mTexture(nullptr), mWidth(0), mHeight(0) {}
 
@@ -38,7 +39,7 @@ static bool pngChunksFit(FILE* file) {
 unsigned char* decodeImageFile(const char* path, int* width, int* height, const char** reason) {
     *width = 0;
     *height = 0;
-    FILE* file = fopen(path, "rb");
+    FILE* file = openRegularFile(path);
     if (file == nullptr) {
         *reason = "can't fopen";
         return nullptr;

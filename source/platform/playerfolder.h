@@ -16,11 +16,12 @@ const char* const CONTROLLER_MAPPINGS_FILE = "gamecontrollerdb.txt";
 // first (its parent must allow it). False for a read-only folder or file system, or a plain file.
 bool folderTakesSaves(const std::string& dir);
 
-// The player's own folder for the game's saves, SDL's per-user data folder (normally
-// ~/.local/share/brewquake), made when missing; no trailing separator. Empty, with the reason in
-// SDL_GetError, when there is none (no home folder, or it cannot be written).
+// The player's own folder for the game's saves, made when missing: the player's data folder of
+// the system (~/.local/share/brewquake, $XDG_DATA_HOME/brewquake when that names a folder). Empty,
+// with the reason in SDL_GetError, when there is none (no home folder, or it cannot be written).
 std::string userSaveFolder();
 
-// The player's pad mappings file (~/.config/brewquake/gamecontrollerdb.txt, or below
-// $XDG_CONFIG_HOME); empty when the player has no such folder. Only read, never made.
+// The player's pad mappings file, in the player's configuration folder of the system
+// (~/.config/brewquake/gamecontrollerdb.txt, below $XDG_CONFIG_HOME when that names a folder);
+// empty when the player has no such folder. Only read, never made.
 std::string userMappingsFile();

@@ -36,6 +36,11 @@ int SDLCALL memoryClose(SDL_RWops* rw) {
 
 }  // namespace
 
+bool SafeFileWriter::canReplace(const std::string& path) {
+    const std::string target = finalTarget(path);
+    return !target.empty() && mayReplace(target);
+}
+
 SafeFileWriter::SafeFileWriter(const std::string& path) : mTarget(finalTarget(path)), mFile(nullptr) {
     if (mTarget.empty() || !mayReplace(mTarget)) return;
     mFile = SDL_AllocRW();

@@ -5,11 +5,15 @@
 // or the whole new one, never a part.
 //
 // A save file that is a symbolic link (a player keeping the high score elsewhere) stays a link:
-// the file it leads to is the one replaced, the same way, beside itself. The new file keeps the
-// old one's permissions. A file the player made read-only is not replaced: start-up could not read
-// it (the game holds only defaults for it), and writing it in place would be refused too.
+// the file it leads to is the one replaced, the same way, beside itself. Only the player's own
+// links are followed, to a regular file of the player's in a folder of the player's: in a shared
+// folder another user's link could otherwise make the game overwrite any file of the player's, or
+// a device node. A link of anyone else, a link that leads nowhere, and anything that is not a
+// regular file are not replaced, nor is a file the player may not write. The new file keeps the
+// old one's permissions.
 //
-// Used by GameDirector::saveDataFile at shut-down, once per data file.
+// Used by GameDirector::setFileList, to choose a folder whose saves can all be replaced, and by
+// the saves themselves (saveDataFile at shut-down, and a missing file made at start-up).
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -33,9 +37,13 @@ public:
     // disk or renamed; the old file is then as it was and no new file is left beside it.
     bool commit(bool writesOk);
 
-    // The file a save to `path` replaces: `path` itself, or the end of its chain of symbolic
-    // links. Empty, with the reason in SDL_GetError, for a chain that never ends.
+    // The file a save to `path` replaces: `path` itself (which may not exist yet), or the end of
+    // its chain of the player's own links. Empty, with the reason in SDL_GetError, when the save
+    // may not go there (see above) or the chain never ends.
     static std::string finalTarget(const std::string& path);
+    // True when a save to `path` may replace what is there: finalTarget has one, and the player
+    // may write it. False with the reason in SDL_GetError.
+    static bool canReplace(const std::string& path);
 
     // The permission bits a replacing file takes over from the file it replaces.
     static const unsigned MODE_BITS = 07777;

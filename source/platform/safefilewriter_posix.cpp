@@ -33,13 +33,39 @@ std::string folderOf(const std::string& path) {
 }  // namespace
 
 std::string SafeFileWriter::finalTarget(const std::string& path) {
+    const uid_t player = geteuid();
     std::string at = path;
     for (int hop = 0; hop < SAVE_MAX_LINK_HOPS; hop++) {
         struct stat info;
-        if (lstat(at.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return at;
+        if (lstat(at.c_str(), &info) != 0) {
+            if (errno == ENOENT && hop == 0) return at;  // a new file
+            SDL_SetError("%s is a link that leads nowhere", path.c_str());
+            return "";
+        }
+        if (S_ISREG(info.st_mode)) {
+            if (hop == 0) return at;
+            struct stat folder;
+            if (info.st_uid != player || stat(folderOf(at).c_str(), &folder) != 0 || folder.st_uid != player) {
+                SDL_SetError("%s leads to %s, which is not a file in a folder of the player's", path.c_str(),
+                             at.c_str());
+                return "";
+            }
+            return at;
+        }
+        if (!S_ISLNK(info.st_mode)) {
+            SDL_SetError("%s is not a regular file", at.c_str());
+            return "";
+        }
+        if (info.st_uid != player) {
+            SDL_SetError("%s is a link of another user", at.c_str());
+            return "";
+        }
         char target[PATH_MAX];
         const ssize_t length = readlink(at.c_str(), target, sizeof(target) - 1);
-        if (length < 0) return at;  // gone meanwhile: the save makes it anew
+        if (length < 0) {
+            failWithErrno();
+            return "";
+        }
         target[length] = '\0';
         // A relative link leads on from the folder the link lies in.
         at = target[0] == '/' ? std::string(target) : folderOf(at) + "/" + target;

@@ -185,7 +185,7 @@ enum ScoreAfter {
     SCORE_KEPT,        // the saved high score, whole
     SCORE_ZEROS,       // rewritten from an empty file: twelve zero bytes
     SCORE_CUT_CHECK,   // rewritten from a file cut inside the check word: the score, no check word
-    SCORE_DIRECTORY,   // still the directory the case put there
+    SCORE_NOT_REPLACED,  // still the directory, FIFO or link the case put there
     SCORE_NONE,        // no score.bin in data/
 };
 
@@ -199,6 +199,8 @@ struct BadFileCase {
     Bytes configAfter;  // empty: not checked
     // score.bin in the player's folder after the run; empty: the player's folder is never used.
     Bytes playerScoreAfter = {};
+    // What else the case planted, as it was after the run (null: nothing more to check).
+    bool (*untouched)(const GameFolder&) = nullptr;
 };
 
 std::ostream& operator<<(std::ostream& os, const BadFileCase& c) {
@@ -229,7 +231,7 @@ TEST_P(BadFiles, MessageOutcomeAndSavedHighScore) {
         case SCORE_KEPT: EXPECT_EQ(readBytes(score), SAVED_SCORE); break;
         case SCORE_ZEROS: EXPECT_EQ(readBytes(score), Bytes(12, 0)); break;
         case SCORE_CUT_CHECK: EXPECT_EQ(readBytes(score), concat({le32(SAVED_HISCORE), le32(0), le32(0)})); break;
-        case SCORE_DIRECTORY: EXPECT_TRUE(fs::is_directory(score)); break;
+        case SCORE_NOT_REPLACED: EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(score))); break;
         case SCORE_NONE: EXPECT_FALSE(fs::exists(score)); break;
     }
     if (c.playerScoreAfter.empty())
@@ -244,6 +246,9 @@ TEST_P(BadFiles, MessageOutcomeAndSavedHighScore) {
         EXPECT_EQ(readBytes(game.data("demo.bin")), demoBefore);
     }
     EXPECT_FALSE(fs::exists(score + ".tmp"));
+    if (c.untouched != nullptr) {
+        EXPECT_TRUE(c.untouched(game)) << "what the case planted was changed";
+    }
 }
 
 const char* const STARTS_AND_SAVES[] = {"Starting the game...\n", "Writing file score.bin\n",
@@ -251,6 +256,22 @@ const char* const STARTS_AND_SAVES[] = {"Starting the game...\n", "Writing file 
 std::vector<const char*> startsAndSaves(std::vector<const char*> before = {}) {
     before.insert(before.end(), std::begin(STARTS_AND_SAVES), std::end(STARTS_AND_SAVES));
     return before;
+}
+
+// A FIFO in place of the file at `path`.
+void makeFifo(const std::string& path) {
+    fs::remove(path);
+    ASSERT_EQ(mkfifo(path.c_str(), 0644), 0) << path;
+}
+
+// A run whose saves go to the player's folder: the reason (the end of a line of the game folder's
+// file that cannot be saved), how the file is read or made there, the start and the saves.
+std::vector<const char*> playersFolderSaves(std::vector<const char*> reason, const char* readOrMade) {
+    std::vector<const char*> lines = {"Warning: Unable to save "};
+    lines.insert(lines.end(), reason.begin(), reason.end());
+    lines.insert(lines.end(), {"Saving the high score and settings in ",
+                               "/player/brewquake: the game folder's data cannot take them\n", readOrMade});
+    return startsAndSaves(lines);
 }
 
 const BadFileCase CASES[] = {
@@ -269,6 +290,15 @@ const BadFileCase CASES[] = {
      {"Loading image failed: truncated PNG"}, false, SCORE_KEPT, {}},
     {"CorruptImageAfterTheStart", [](const GameFolder& g) { scramblePngData(g.media("gfx/logo.png")); }, 1,
      {"Starting the game...\n", "Loading image failed: "}, true, SCORE_KEPT, {}},
+    // A medium that is not a regular file is a missing one: a FIFO never blocks the start.
+    {"SoundIsAFifo", [](const GameFolder& g) { makeFifo(g.media("sound/coffeeout.wav")); }, 255,
+     {"Checking file coffeeout.wav        [ERROR]\n", "\n** File is missing. Exiting.\n"}, false, SCORE_KEPT, {}},
+    {"MusicIsADirectory",
+     [](const GameFolder& g) {
+         fs::remove(g.media("music/title.ogg"));
+         fs::create_directory(g.media("music/title.ogg"));
+     },
+     255, {"Checking file title.ogg            [ERROR]\n", "\n** File is missing. Exiting.\n"}, false, SCORE_KEPT, {}},
     {"ImageThatIsNoPng",
      [](const GameFolder& g) {
          writeBytes(g.media("gfx/font_white.png"), {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, 0x3B});
@@ -283,19 +313,36 @@ const BadFileCase CASES[] = {
      0, startsAndSaves({"Reading file score.bin\n"}), true, SCORE_CUT_CHECK, WINDOWED_X3},
     {"OversizedScore", [](const GameFolder& g) { writeBytes(g.data("score.bin"), concat({SAVED_SCORE, Bytes(4096, 0xAB)})); },
      0, startsAndSaves({"Reading file score.bin\n"}), true, SCORE_KEPT, WINDOWED_X3},
+    // Anything but a regular file where a save should be is neither read nor replaced: the saves
+    // go to the player's folder, as from a game folder that cannot take them.
     {"ScoreIsADirectory",
      [](const GameFolder& g) {
          fs::remove(g.data("score.bin"));
          fs::create_directory(g.data("score.bin"));
      },
-     0,
-     {"Warning: Unable to open score.bin file\n", "Error: Unable to create file score.bin\n", "Failed to load media!\n",
-      "Error: Unable to save score.bin file! ", "Writing file config.bin\n", "Shutting down the game...\n"},
-     false, SCORE_DIRECTORY, WINDOWED_X3},
+     0, playersFolderSaves({"score.bin is not a regular file\n"}, "New file (score.bin) created!\n"), true,
+     SCORE_NOT_REPLACED, {}, Bytes(12, 0)},
+    {"ScoreIsAFifo", [](const GameFolder& g) { makeFifo(g.data("score.bin")); }, 0,
+     playersFolderSaves({"score.bin is not a regular file\n"}, "New file (score.bin) created!\n"), true,
+     SCORE_NOT_REPLACED, {}, Bytes(12, 0)},
+    {"ScoreLinksToADevice",
+     [](const GameFolder& g) {
+         fs::remove(g.data("score.bin"));
+         fs::create_symlink("/dev/null", g.data("score.bin"));
+     },
+     0, playersFolderSaves({"/dev/null is not a regular file\n"}, "New file (score.bin) created!\n"), true,
+     SCORE_NOT_REPLACED, {}, Bytes(12, 0), [](const GameFolder&) { return fs::is_character_file("/dev/null"); }},
+    {"ScoreLinksToNowhere",
+     [](const GameFolder& g) {
+         fs::remove(g.data("score.bin"));
+         fs::create_symlink("../nowhere.bin", g.data("score.bin"));
+     },
+     0, playersFolderSaves({"score.bin is a link that leads nowhere\n"}, "New file (score.bin) created!\n"), true,
+     SCORE_NOT_REPLACED, {}, Bytes(12, 0),
+     [](const GameFolder& g) { return !fs::exists(fs::symlink_status(g.folder.root + "/nowhere.bin")); }},
+    // A save the player may not write moves the saves too, starting from its high score.
     {"ReadOnlyScore", [](const GameFolder& g) { fs::permissions(g.data("score.bin"), fs::perms::owner_read); }, 0,
-     {"Warning: Unable to open score.bin file\n", "Error: Unable to create file score.bin\n", "Failed to load media!\n",
-      "Error: Unable to save score.bin file! ", "Shutting down the game...\n"},
-     false, SCORE_KEPT, {}},
+     playersFolderSaves({"Permission denied\n"}, "Reading file score.bin\n"), true, SCORE_KEPT, {}, SAVED_SCORE},
     // A game folder that cannot take the saves keeps them in the player's folder, starting from
     // the game folder's own copies.
     {"ReadOnlyDataFolder",
@@ -307,6 +354,18 @@ const BadFileCase CASES[] = {
       "Reading file score.bin\n", "Reading file demo.bin\n", "Reading file config.bin\n", "Starting the game...\n",
       "Writing file score.bin\n", "Writing file config.bin\n", "Shutting down the game...\n"},
      true, SCORE_KEPT, WINDOWED_X3, SAVED_SCORE},
+    // With no folder for the saves at all, the game plays without saving, and says so.
+    {"NoFolderForTheSaves",
+     [](const GameFolder& g) {
+         fs::remove_all(g.folder.data);
+         writeBytes(g.folder.data, Bytes{1});
+         writeBytes(g.playerData(), Bytes{1});
+     },
+     0,
+     {"Warning: No folder can keep the high score and settings: ", ". The game plays without saving them\n",
+      "Warning: Unable to open score.bin file\n", "Warning: Unable to open config.bin file\n",
+      "Starting the game...\n", "Shutting down the game...\n"},
+     true, SCORE_NONE, {}, {}},
     // As a system install: nothing may be written, data/ holds only the shipped demo.
     {"ReadOnlyInstall",
      [](const GameFolder& g) {
@@ -336,14 +395,19 @@ const BadFileCase CASES[] = {
          writeBytes(g.data("demo.bin"), demo);
      },
      0, startsAndSaves({"Reading file demo.bin\n"}), true, SCORE_KEPT, WINDOWED_X3},
+    // A demo that can be neither read nor made ends the start-up, after a normal shut-down.
     {"DemoIsADirectory",
      [](const GameFolder& g) {
          fs::remove(g.data("demo.bin"));
          fs::create_directory(g.data("demo.bin"));
      },
-     0,
-     {"Error: Unable to create file demo.bin\n", "Failed to load media!\n", "Writing file score.bin\n",
-      "Shutting down the game...\n"},
+     255,
+     {"Warning: Unable to open demo.bin file\n", "Error: Unable to create file demo.bin\n", "Failed to load media!\n",
+      "Writing file score.bin\n", "Shutting down the game...\n"},
+     false, SCORE_KEPT, WINDOWED_X3},
+    {"DemoIsAFifo", [](const GameFolder& g) { makeFifo(g.data("demo.bin")); }, 255,
+     {"Warning: Unable to open demo.bin file\n", "Error: Unable to create file demo.bin\n", "Failed to load media!\n",
+      "Writing file score.bin\n", "Shutting down the game...\n"},
      false, SCORE_KEPT, WINDOWED_X3},
 
     // config.bin: every value no menu can set falls back to its default, and is saved so.
@@ -369,10 +433,11 @@ const BadFileCase CASES[] = {
          fs::remove(g.data("config.bin"));
          fs::create_directory(g.data("config.bin"));
      },
-     0,
-     {"Error: Unable to create file config.bin\n", "Failed to load media!\n", "Writing file score.bin\n",
-      "Error: Unable to save config.bin file! ", "Shutting down the game...\n"},
-     false, SCORE_KEPT, {}},
+     0, playersFolderSaves({"config.bin is not a regular file\n"}, "New file (config.bin) created!\n"), true,
+     SCORE_KEPT, {}, SAVED_SCORE},
+    {"ConfigIsAFifo", [](const GameFolder& g) { makeFifo(g.data("config.bin")); }, 0,
+     playersFolderSaves({"config.bin is not a regular file\n"}, "New file (config.bin) created!\n"), true,
+     SCORE_KEPT, {}, SAVED_SCORE},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadFiles, ::testing::ValuesIn(CASES),

@@ -402,9 +402,21 @@ TEST_F(StartUpTest, DataFolderThatCannotTakeSavesLeavesThemInThePlayersFolder) {
         EXPECT_EQ(director->mHiScore, 23456u);
         EXPECT_EQ(director->mWindowSize, 2);
         shutDown();
+        // Only the saves: the player's folder holds no demo but one the player recorded.
         std::set<std::string> names;
         for (const auto& entry : fs::directory_iterator(player.saves)) names.insert(entry.path().filename());
-        EXPECT_EQ(names, (std::set<std::string>{"score.bin", "demo.bin", "config.bin"}));
+        EXPECT_EQ(names, (std::set<std::string>{"score.bin", "config.bin"}));
+
+        // So once the game folder has its demo again, that is the one played.
+        fs::remove_all(folder->data);
+        fs::create_directory(folder->data);
+        Bytes demo(TOTAL_DEMO_DATA * sizeof(GameDirector::DemoKeys), 0);
+        demo[0] = 1;
+        writeBytes(dataFile("demo.bin"), demo);
+        out = start();
+        ASSERT_NE(director, nullptr);
+        EXPECT_EQ(director->mDemo.dataFile[0].left, 1) << out;
+        shutDown();
     }
 }
 
@@ -426,33 +438,32 @@ TEST_F(StartUpTest, WritableGameFolderNeverUsesThePlayersFolder) {
     }
 }
 
-TEST_F(StartUpTest, NoFolderForTheSavesFailsStartUpAndShutsDownNormally) {
+TEST_F(StartUpTest, WithoutAFolderForTheSavesTheGamePlaysAndSavesNothing) {
     // Neither data/ nor the player's folder can be made, as root too: both lie below a plain file.
+    // The game says so once, reads what it can and plays; nothing is made, nothing saved.
     fs::remove_all(folder->data);
     writeBytes(folder->data, Bytes{1});
     PlayersFolder player(folder->data + "/share");
 
     GameDirector* d = nullptr;
-    StartUpResult started = START_UP_DONE;
+    StartUpResult started = START_UP_DATA_FAILED;
     const std::string out = captureStdout([&] { d = GameDirector::startUp(testStartUp(*folder), &started); });
-    EXPECT_EQ(started, START_UP_DATA_FAILED);
+    EXPECT_EQ(started, START_UP_DONE) << out;
     EXPECT_EQ(at(out, "Warning: No folder can keep the high score and settings: "), 0u) << out;
-    EXPECT_NE(at(out, "\nFailed to load media!\n"), std::string::npos) << out;
-    for (const char* name : {"score.bin", "demo.bin", "config.bin"}) {
-        EXPECT_NE(at(out, std::string("Warning: Unable to open ") + name + " file\nError: Unable to create file " +
-                              name + "\n"),
-                  std::string::npos)
-            << out;
-    }
+    EXPECT_NE(at(out, ". The game plays without saving them\n"), std::string::npos) << out;
+    for (const char* name : {"score.bin", "demo.bin", "config.bin"})
+        EXPECT_NE(at(out, std::string("Warning: Unable to open ") + name + " file\n"), std::string::npos) << out;
+    EXPECT_EQ(at(out, "Error:"), std::string::npos) << out;
+    EXPECT_EQ(at(out, "created!"), std::string::npos) << out;
     // The members keep their defaults.
     EXPECT_EQ(d->mWindowSize, 3);
     EXPECT_EQ(d->mFullScreenMode, 0u);
+    EXPECT_EQ(d->mHiScore, DEFAULT_HISCORE);
 
     const std::string bye = captureStdout([&] { delete d; });
-    EXPECT_NE(at(bye, "Error: Unable to save score.bin file! "), std::string::npos) << bye;
-    EXPECT_LT(at(bye, "score.bin"), at(bye, "Error: Unable to save config.bin file! "));
-    EXPECT_EQ(at(bye, "demo.bin"), std::string::npos);
-    EXPECT_EQ(at(bye, "Writing file"), std::string::npos);
+    EXPECT_EQ(at(bye, "score.bin"), std::string::npos) << bye;
+    EXPECT_EQ(at(bye, "config.bin"), std::string::npos) << bye;
+    EXPECT_EQ(readBytes(folder->data), Bytes{1});
 }
 
 TEST_F(StartUpTest, FailedSaveLeavesThePreviousFileWhole) {
@@ -470,14 +481,17 @@ TEST_F(StartUpTest, FailedSaveLeavesThePreviousFileWhole) {
     EXPECT_EQ(readBytes(dataFile("score.bin")), saved);
 }
 
-TEST_F(StartUpTest, DataFileWithoutWritePermissionCannotBeReadEither) {
+TEST_F(StartUpTest, DataFileWithoutWritePermissionMovesTheSavesToThePlayersFolder) {
     if (geteuid() == 0) GTEST_SKIP() << "file permissions do not bind root";
-    writeBytes(dataFile("score.bin"), Bytes(12, 0));
+    writeBytes(dataFile("score.bin"), scoreFile(12345));
     fs::permissions(dataFile("score.bin"), fs::perms::owner_read);
+    PlayersFolder player(folder->root + "/home/.local/share");
     const std::string out = start();
-    EXPECT_NE(at(out, "Warning: Unable to open score.bin file\nError: Unable to create file score.bin\n"),
-              std::string::npos)
-        << out;
+    EXPECT_NE(at(out, "Warning: Unable to save score.bin in "), std::string::npos) << out;
+    EXPECT_NE(at(out, "Saving the high score and settings in " + player.saves), std::string::npos) << out;
+    EXPECT_EQ(director->mHiScore, 12345u) << "the game folder's copy was not read";
+    shutDown();
+    EXPECT_EQ(readBytes(player.saves + "/score.bin"), scoreFile(12345));
 }
 
 // ---- Media per state ---------------------------------------------------------------------------

@@ -207,6 +207,53 @@ TEST_F(SaveFiles, LinkedSaveFileReplacesItsTargetAndKeepsTheLink) {
     }
 }
 
+// Links of anyone else, or to a file of anyone else, or into a folder of anyone else, are not
+// followed: in a folder two users share, one could otherwise make the other's game overwrite any
+// file of theirs. The game says which save it will not write there, keeps the saves in the
+// player's folder instead, and what the link leads to stays as it was. Only root can hand a file
+// to another user, so only root runs it; the game runs as root then, with no special case.
+TEST(SaveLinks, OnlyThePlayersOwnLinksToTheirOwnFilesAreWrittenThrough) {
+    SKIP_WITHOUT_MEDIA();
+    if (geteuid() != 0) GTEST_SKIP() << "only root can make a file of another user";
+    const uid_t OTHER = 65534;  // nobody
+    struct Case {
+        const char* what;
+        bool linkOfOther, targetOfOther, folderOfOther;
+    };
+    const Case cases[] = {
+        {"another user's link to the player's file", true, false, false},
+        {"the player's link to another user's file", false, true, false},
+        {"the player's link into another user's folder", false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempGameFolder folder;
+        writeBytes(folder.data + "/config.bin", CONFIG);
+        const std::string elsewhere = folder.root + "/elsewhere";
+        const std::string target = elsewhere + "/precious";
+        fs::create_directory(elsewhere);
+        const Bytes precious = {'m', 'i', 'n', 'e'};
+        writeBytes(target, precious);
+        const std::string link = folder.data + "/score.bin";
+        fs::create_symlink(target, link);
+        const bool handedOver = (!c.linkOfOther || lchown(link.c_str(), OTHER, OTHER) == 0) &&
+                                (!c.targetOfOther || chown(target.c_str(), OTHER, OTHER) == 0) &&
+                                (!c.folderOfOther || chown(elsewhere.c_str(), OTHER, OTHER) == 0);
+        ASSERT_TRUE(handedOver) << strerror(errno);
+
+        GameRunOptions options;
+        options.set = {{"XDG_DATA_HOME", folder.root + "/player"}};
+        options.closeAfterStartUp = true;
+        const GameRun run = runGame(folder, options);
+        EXPECT_TRUE(run.exited && run.status == 0) << run.output;
+        EXPECT_NE(run.output.find("Warning: Unable to save score.bin in "), std::string::npos)
+            << run.output;
+        EXPECT_EQ(readBytes(target), precious);
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(readBytes(folder.root + "/player/brewquake/score.bin").size(), 12u) << run.output;
+    }
+}
+
 // A save file the player gave permissions of their own keeps them (and the new contents); one
 // that is new gets the usual ones.
 TEST_F(SaveFiles, SavedFilesKeepTheirPermissions) {

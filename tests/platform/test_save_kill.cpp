@@ -77,7 +77,7 @@ class DataDirWatch {
 public:
     explicit DataDirWatch(const std::string& dir) {
         mFd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        if (mFd >= 0) inotify_add_watch(mFd, dir.c_str(), IN_CREATE | IN_OPEN | IN_CLOSE_WRITE | IN_MOVED_TO);
+        if (mFd >= 0) inotify_add_watch(mFd, dir.c_str(), IN_CREATE | IN_OPEN | IN_CLOSE | IN_MOVED_TO);
     }
     ~DataDirWatch() {
         if (mFd >= 0) close(mFd);
@@ -158,7 +158,8 @@ TEST(SaveKill, KillDuringTheSavesNeverLosesTheHighScore) {
     // the same three files, and it times the saves on this machine.
     writeSavedScore(score);
     pid_t pid = startGame(folder);
-    ASSERT_TRUE(watch.waitFor(IN_CLOSE_WRITE, "config.bin", START_TIMEOUT_MS)) << "start-up did not finish";
+    // Start-up has read config.bin, the last data file it reads, or made it.
+    ASSERT_TRUE(watch.waitFor(IN_CLOSE, "config.bin", START_TIMEOUT_MS)) << "start-up did not finish";
     kill(pid, SIGTERM);
     Clock::time_point term = Clock::now();
     ASSERT_TRUE(watch.waitFor(IN_OPEN | IN_CREATE, "score.bin", START_TIMEOUT_MS));
@@ -183,7 +184,7 @@ TEST(SaveKill, KillDuringTheSavesNeverLosesTheHighScore) {
         watch.forget();  // the events of the run before
         const ino_t before = inodeOf(score);
         pid = startGame(folder);
-        ASSERT_TRUE(watch.waitFor(IN_CLOSE_WRITE, "config.bin", START_TIMEOUT_MS)) << "run " << run;
+        ASSERT_TRUE(watch.waitFor(IN_CLOSE, "config.bin", START_TIMEOUT_MS)) << "run " << run;
         kill(pid, SIGTERM);
         term = Clock::now();
         long long delayUs;
@@ -286,6 +287,16 @@ std::string durabilityFault(const std::vector<SyncEvent>& log, const std::string
     return "the folder " + folder + " is not flushed after " + name + " is renamed into it";
 }
 
+// The calls of the log that touch the data files or flush anything, one a line, for a message.
+std::string dataFileCalls(const std::vector<SyncEvent>& log) {
+    std::string calls;
+    for (const SyncEvent& e : log) {
+        if (e.path.find(".bin") != std::string::npos || e.kind == "sync" || e.kind == "syncall")
+            calls += e.kind + " " + e.path + " " + e.other + "\n";
+    }
+    return calls;
+}
+
 }  // namespace
 
 TEST(SaveDurability, EachSaveIsOnTheDiskBeforeItReplacesTheOldFileAndItsFolderAfter) {
@@ -307,11 +318,32 @@ TEST(SaveDurability, EachSaveIsOnTheDiskBeforeItReplacesTheOldFileAndItsFolderAf
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 
     const std::vector<SyncEvent> events = readSyncLog(log);
-    std::string trace;
-    for (const SyncEvent& e : events) {
-        if (e.path.find(".bin") != std::string::npos || e.kind == "sync" || e.kind == "syncall")
-            trace += e.kind + " " + e.path + " " + e.other + "\n";
-    }
+    const std::string trace = dataFileCalls(events);
     for (const char* name : {"score.bin", "config.bin", "demo.bin"})
         EXPECT_EQ(durabilityFault(events, name), "") << "the saves' calls in order:\n" << trace;
+}
+
+// A file missing at start-up is made the way a save is, so that a kill or a power cut right after
+// the start leaves it whole or not there at all, never empty.
+TEST(SaveDurability, AFileMadeAtStartUpIsOnTheDiskBeforeItHasItsName) {
+    if (!builtMediaComplete()) GTEST_SKIP() << "the game's media are not built yet (" << builtGameDir() << "/media)";
+    TempGameFolder folder;
+    const std::string log = folder.root + "/sync.log";
+    const pid_t pid = startGame(folder, {{"LD_PRELOAD", BREWQUAKE_SYNC_LOG_SHIM}, {"BREWQUAKE_SYNC_LOG", log}});
+    // config.bin is the last one made.
+    bool made = false;
+    for (int waited = 0; waited < START_TIMEOUT_MS && !made; waited += 10) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        made = durabilityFault(readSyncLog(log), "config.bin").empty();
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+
+    const std::vector<SyncEvent> events = readSyncLog(log);
+    const std::string trace = dataFileCalls(events);
+    for (const char* name : {"score.bin", "config.bin", "demo.bin"})
+        EXPECT_EQ(durabilityFault(events, name), "") << "the start-up's calls in order:\n" << trace;
+    EXPECT_EQ(fs::file_size(folder.data + "/score.bin"), 12u);
+    EXPECT_EQ(fs::file_size(folder.data + "/demo.bin"), 12000u);
+    EXPECT_EQ(fs::file_size(folder.data + "/config.bin"), 5u);
 }
