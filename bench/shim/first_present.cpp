@@ -92,19 +92,20 @@ void logMusic(const char* filename) {
 
 }  // namespace
 
-// The mixer opens every track through one of the decoder's two file entries.
-extern "C" int stb_vorbis_decode_filename(const char* filename, int* channels, int* rate, short** output) {
-    using Decode = int (*)(const char*, int*, int*, short**);
-    static Decode real = reinterpret_cast<Decode>(dlsym(RTLD_NEXT, "stb_vorbis_decode_filename"));
-    logMusic(filename);
-    return real(filename, channels, rate, output);
-}
-
-extern "C" void* stb_vorbis_open_filename(const char* filename, int* error, const void* alloc) {
-    using Open = void* (*)(const char*, int*, const void*);
-    static Open real = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "stb_vorbis_open_filename"));
-    logMusic(filename);
-    return real(filename, error, alloc);
+// The mixer opens every track as a file of its own that it hands to the decoder; the log names it
+// by its descriptor's link.
+extern "C" void* stb_vorbis_open_file(FILE* file, int closeOnFree, int* error, const void* alloc) {
+    using Open = void* (*)(FILE*, int, int*, const void*);
+    static Open real = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "stb_vorbis_open_file"));
+    char link[64];
+    char path[4096];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fileno(file));
+    const ssize_t length = readlink(link, path, sizeof path - 1);
+    if (length > 0) {
+        path[length] = '\0';
+        logMusic(path);
+    }
+    return real(file, closeOnFree, error, alloc);
 }
 
 extern "C" void SDL_RenderPresent(SDL_Renderer* renderer) {
