@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
 # The two commands of the README: `make play` and `make test`. Each installs what is missing first,
-# for its purpose only (scripts/install-deps.sh: play, test, bench, package, arm64, armhf).
+# for its purpose only (scripts/install-deps.sh: play, test, bench, package, arm64, armhf, web,
+# windows).
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
@@ -9,6 +10,7 @@ JOBS ?= $(shell nproc)
 .PHONY: test-asan fuzz
 .PHONY: longrun
 .PHONY: media cross-arm64 cross-armhf test-cross test-cross-arm64 test-cross-armhf
+.PHONY: sdl-web sdl-windows check-web check-windows
 
 # The mixer's audio-thread test under ThreadSanitizer, and the benchmarks, each in a build of its own.
 TSAN_BUILD ?= build-tsan
@@ -84,7 +86,7 @@ clean:
 	rm -rf $(BUILD)
 	rm -rf $(TSAN_BUILD) $(BENCH_BUILD)
 	rm -rf $(ASAN_BUILD) $(FUZZ_BUILD) $(LSAN_BUILD)
-	rm -rf build-arm64 build-armhf build-mutants
+	rm -rf build-arm64 build-armhf build-check-web build-check-windows build-mutants
 
 test-tsan: deps-test
 	CC=clang CXX=clang++ cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -103,7 +105,7 @@ bench:
 	bash bench/budgets.sh $(BENCH_BUILD)
 
 # The attract demo: the autopilot plays 2000 ticks with the rules as built, checks them by replay and
-# writes data/demo.bin. Put the numbers it prints into tests/test_demo.cpp, then commit both, with the
+# writes data/demo.bin. Put the numbers it prints into tests/game/test_demo.cpp, then commit both, with the
 # unit test of the behaviour that changed play (HACKING.md).
 demo: build
 	SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy \
@@ -153,6 +155,22 @@ test-cross-arm64 test-cross-armhf: test-cross-%: cross-% deps-test
 test-cross:
 	bash scripts/install-deps.sh arm64 armhf
 	$(MAKE) --no-print-directory test-cross-arm64 test-cross-armhf
+
+# SDL2 for Windows and for the web, built from Debian's own source package into a cache folder
+# outside the checkout that later runs reuse (scripts/build-sdl2.sh). Windows takes about 1 min on
+# 15 cores and 6 min on 2 busy ones (SDL2.dll and the static library: every file twice); the web
+# 6 to 8 min on either, as its configure step runs emcc for each of several hundred checks, one
+# after another.
+sdl-web sdl-windows: sdl-%:
+	bash scripts/install-deps.sh $*
+	JOBS=$(JOBS) bash scripts/build-sdl2.sh $*
+
+# The toolchain's own check: a small SDL2 program and a GoogleTest test built with
+# cmake/toolchain-<target>.cmake and run under wine or node (cmake/crosscheck).
+check-web check-windows: check-%: sdl-%
+	cmake -S cmake/crosscheck -B build-check-$* -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchain-$*.cmake
+	cmake --build build-check-$* -j $(JOBS)
+	ctest --test-dir build-check-$* --output-on-failure
 
 # The Debian package built from a clean copy of the sources, checked with lintian, installed on
 # this machine and played twice by an unprivileged user (scripts/package-test.sh; needs root,

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Start-up of a benchmark game, following main's order of steps.
+// Start-up of a benchmark game: the game's own, on the built game folder.
 #include "bench_game.h"
 
 #include <cstdio>
@@ -17,29 +17,29 @@ std::string benchGameDir() {
 
 BenchGame::BenchGame() {
     useBenchDrivers();
-    // The same field every run.
-    srand(1);
     QuietStdout quiet;
-    game = new GameDirector();
-    game->setExecutablePath(benchGameDir() + "/bin/brewquake");
-    game->setFileList();
-    if (!game->checkFileList()) {
-        error = "media files missing under " + benchGameDir() + "/media";
-        return;
-    }
-    if (!game->initSDL()) {
-        error = "the platform did not start";
-        return;
-    }
-    if (!game->loadMedia(GAME_STATE_INIT)) {
-        error = "the start-up media did not load";
-        return;
+    StartUpOptions options;
+    options.executablePath = benchGameDir() + "/bin/brewquake";
+    options.seed = 1;  // the same field every run
+    StartUpResult started;
+    game = GameDirector::startUp(options, &started);
+    switch (started) {
+        case START_UP_DONE:
+            break;
+        case START_UP_MEDIA_MISSING:
+            error = "media files missing under " + benchGameDir() + "/media";
+            return;
+        case START_UP_PLATFORM_FAILED:
+            error = "the platform did not start";
+            return;
+        case START_UP_DATA_FAILED:
+            error = "the start-up media did not load";
+            return;
     }
     // A saved config.bin may have changed the window; the budgets are for the start-up window.
     game->mFullScreenMode = 0;
     game->mWindowSize = Uint8(VIEW_WIDTH / SCREEN_WIDTH);
     game->applyDisplaySettings();
-    game->init(false);
 }
 
 BenchGame::~BenchGame() {

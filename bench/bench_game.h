@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "gamedirector.h"
+#include "game/gamedirector.h"
 // QuietStdout keeps the game's start-up report out of the benchmark table.
 #include "quiet_stdout.h"
 

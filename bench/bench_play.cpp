@@ -7,7 +7,7 @@
 
 #include "alloc_hook.h"
 #include "bench_game.h"
-#include "player.h"
+#include "play/player.h"
 #include "worst_field.h"
 
 namespace {

@@ -17,4 +17,4 @@ echo "frame profile (callgrind, 300 busiest frames with every message, drawPlayF
 echo "largest self costs:"
 grep -E '^ *[0-9,]+ +\( *[0-9.]+%\) ' "$out/self.txt" | grep -v 'PROGRAM TOTALS' | awk 'NR <= 5'
 echo "largest self costs in the game's own code:"
-grep -E '(^| |/)source/[a-z_0-9]+\.(cpp|h):' "$out/self.txt" | awk 'NR <= 8'
+grep -E '(^| |/)source/([a-z]+/)?[a-z_0-9]+\.(cpp|h):' "$out/self.txt" | awk 'NR <= 8'

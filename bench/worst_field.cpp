@@ -2,11 +2,11 @@
 // Setting up and keeping the busiest field of play.
 #include "worst_field.h"
 
-#include "balloon.h"
-#include "bullet.h"
-#include "item.h"
-#include "player.h"
-#include "smartsprite.h"
+#include "gfx/smartsprite.h"
+#include "play/balloon.h"
+#include "play/bullet.h"
+#include "play/item.h"
+#include "play/player.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // flight, 5 items and 10 smart sprites, set up directly through the objects' init.
 #pragma once
 
-#include "gamedirector.h"
+#include "game/gamedirector.h"
 
 struct FieldCounts {
     int movingBalloons;

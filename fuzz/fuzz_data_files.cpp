@@ -15,7 +15,7 @@
 #include <string>
 
 #include "constants.h"
-#include "gamedirector.h"
+#include "game/gamedirector.h"
 
 namespace fs = std::filesystem;
 

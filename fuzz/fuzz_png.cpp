@@ -9,7 +9,7 @@
 
 #include "constants.h"
 #include "fuzz_input.h"
-#include "ltexture.h"
+#include "gfx/ltexture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int width = 0;

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "audio/vesk_audio.h"
 #include "fuzz_input.h"
-#include "vesk_audio.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     VA_Sound_t* sound = VA_LoadSound(writeFuzzInput(data, size));

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <SDL2/SDL.h>
-#include <sys/types.h>
 
 // ---- Screen and play field ------------------------------------------------------------------
 const Uint32 SCREEN_WIDTH = 256;
@@ -119,16 +118,9 @@ const char* const WINDOW_ICON_PATH = "../media/icons/brewquake-64.png";
 // ---- Saved data files -----------------------------------------------------------------------
 const Uint8 TOTAL_SCORE_DATA = 3;
 const Uint16 TOTAL_DEMO_DATA = 2000;
-// A save follows at most this many symbolic links to its file, as the kernel does.
-const int SAVE_MAX_LINK_HOPS = 40;
-// A save file made anew gets these permissions less the umask, as fopen gives; one that replaces
-// an old file takes that file's permission bits.
-const mode_t SAVE_FILE_MODE = 0666;
-const mode_t SAVE_FILE_MODE_BITS = 07777;
-// The player's own folder for saves, below SDL's per-user data folder, when the game folder's
-// data/ cannot take them; and the permissions of a data/ the game makes itself.
-const char* const USER_SAVE_FOLDER_NAME = "brewquake";
-const unsigned SAVE_FOLDER_MODE = 0755;
+// Words of the score file image (score.bin).
+const Uint8 SCORE_DATA_HISCORE = 0;
+const Uint8 SCORE_DATA_CHECK = 1;
 
 // ---- Game reset -----------------------------------------------------------------------------
 // The reset's tables take pi as 3.14, not its exact value: play and the title motion depend on it.
@@ -144,23 +136,8 @@ const Uint8 TICKS_SPEED = 15;  // milliseconds of one logic tick
 
 // Drawn frames per second where no display paces the presents (FramePacer).
 const Uint64 FRAME_RATE_HZ = 60;
-// A present of an accelerated renderer that takes FRAME_PACING_MIN_MS (ms) or more was held by
-// the display's vertical sync, which then gives the beat.
-const Uint32 FRAME_PACING_MIN_MS = 2;
 
-// ---- Platform -------------------------------------------------------------------------------
-// How long start-up waits for the child that asks which OpenGL the machine has (ms); a driver
-// that hangs longer keeps SDL's accelerated renderer, as if there were no answer.
-const Uint32 OPENGL_PROBE_TIMEOUT_MS = 3000;
-const size_t OPENGL_PROBE_CHUNK = 256;         // bytes read from the child at a time
-const size_t OPENGL_PROBE_MAX_ANSWER = 1024;   // a renderer string is a short line
-const Uint32 TITLE_SURFACE_WIDTH = 512;   // the tiled title background, twice the screen
-const Uint32 TITLE_SURFACE_HEIGHT = 384;
-const Uint8 TITLE_TILE_SIZE = 64;  // the title background's tile, also the diagonal scroll's wrap
-const Uint8 TITLE_SURFACE_COLOR_R = 67;  // shows between the tiles of the title background
-const Uint8 TITLE_SURFACE_COLOR_G = 67;
-const Uint8 TITLE_SURFACE_COLOR_B = 79;
-
+// ---- Window and display settings ------------------------------------------------------------
 // Display settings of config.bin: window scales run from WINDOW_SIZE_MIN to WINDOW_SIZE_MAX.
 const Uint8 WINDOW_SIZE_MIN = 1;
 const Uint8 WINDOW_SIZE_MAX = 4;
@@ -236,11 +213,17 @@ const int VA_MAX_CHANNELS = 5;         // sound effects heard at once
 const int VA_ALL_CHANNELS = -1;        // channel number that selects all of them
 const int VA_NO_CHANNEL = -2;          // what playing no sound returns; every channel operation ignores it
 const int VA_SOUND_VOLUME = 64;        // of SDL_MIX_MAXVOLUME: sounds mix in at half level
-// Music files the mixer accepts before it decodes them: mono or stereo, a rate in this range (Hz) and
-// at most this long. A track is held decoded in memory, 10 minutes of stereo are 110 MB.
+// Music files the mixer accepts before it decodes anything: mono or stereo, a rate in this range
+// (Hz) and at most this long, so that a pass counted in 16-bit values fits its 32-bit counters.
 const int VA_MUSIC_MIN_RATE = 8000;
 const int VA_MUSIC_MAX_RATE = 192000;
 const int VA_MUSIC_MAX_SECONDS = 600;
+// The music ring the playing track is decoded ahead into: 1.37 s at the device settings. A power of
+// two, so that its 32-bit byte counters wrap around with it.
+const Uint32 VA_MUSIC_RING_BYTES = 1u << 18;
+// What starting a track decodes at once, and what the main loop's pump decodes at most per frame
+// where SDL has no threads: 85 ms at 48000 Hz, five times what a frame at 60 Hz plays.
+const int VA_MUSIC_CHUNK_FRAMES = 4096;
 // File layouts the loaders walk before the decoders see a file.
 const int OGG_PAGE_HEADER_BYTES = 27;      // up to and with the segment count
 const int OGG_SEGMENT_MAX_BYTES = 255;     // a shorter segment ends its packet
@@ -448,8 +431,6 @@ static_assert(JOYSTICK_BUTTON_CANCEL == SDL_CONTROLLER_BUTTON_A && JOYSTICK_BUTT
                   JOYSTICK_BUTTON_LEFT == SDL_CONTROLLER_BUTTON_DPAD_LEFT &&
                   JOYSTICK_BUTTON_RIGHT == SDL_CONTROLLER_BUTTON_DPAD_RIGHT,
               "the buttons are the mapped pad's by number");
-// A player's own controller mappings, in the user's configuration folder.
-const char CONTROLLER_MAPPINGS_FILE[] = "gamecontrollerdb.txt";
 
 // Shots leave from the player's centre row, this many pixels left of its centre column.
 const int BULLET_ORIGIN_OFFSET_X = 4;
@@ -512,9 +493,6 @@ const Uint8 DEATH_FADE_R = 39;
 const Uint8 DEATH_FADE_G = 39;
 const Uint8 DEATH_FADE_B = 54;
 
-// Words of the score file image.
-const Uint8 SCORE_DATA_HISCORE = 0;
-const Uint8 SCORE_DATA_CHECK = 1;
 
 // Score board numbers are left-padded with zeros to this many digits; the multiplier shows its
 // first few characters (cut, not rounded).
@@ -625,6 +603,13 @@ const Uint8 TEXT7 = 13;
 const Uint8 TEXT8 = 14;
 
 // Title screen
+const Uint32 TITLE_SURFACE_WIDTH = 512;   // the tiled title background, twice the screen
+const Uint32 TITLE_SURFACE_HEIGHT = 384;
+const Uint8 TITLE_TILE_SIZE = 64;  // the title background's tile, also the diagonal scroll's wrap
+const Uint8 TITLE_SURFACE_COLOR_R = 67;  // shows between the tiles of the title background
+const Uint8 TITLE_SURFACE_COLOR_G = 67;
+const Uint8 TITLE_SURFACE_COLOR_B = 79;
+
 const Uint8 TITLE_SECTION_WORDS = 0;   // the words fall
 const Uint8 TITLE_SECTION_CRASH = 1;   // flash and shake
 const Uint8 TITLE_SECTION_MENU = 2;    // menu and idle time
@@ -652,8 +637,3 @@ const int INSTRUCTIONS_PICTURE_Y = 88;
 // Game-over screen
 const int GAME_OVER_TEXT_Y = 72;
 const int GAME_OVER_RETRY_Y = 96;
-
-
-// ---- Command line ---------------------------------------------------------------------------
-// Exit status of the executable for an argument that is not one of its options.
-const int EXIT_BAD_COMMAND_LINE = 2;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Process entry of Brewquake: everything lives in the game library.
-#include "gamedirector.h"
+#include "game/gamedirector.h"
 
 int main(int argc, char* argv[]) {
     return brewquakeMain(argc, argv);

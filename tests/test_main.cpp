@@ -144,27 +144,6 @@ TEST(GameExecutable, SymlinkedLauncherWithAPathFindsTheGameFolder) {
     EXPECT_NE(run.output.find("\n** All files OK.\n"), std::string::npos) << run.output;
 }
 
-TEST(GameExecutable, DataFilesThatCannotBeCreatedEndStartUpWithANormalShutDown) {
-    GameCopy game(false);
-    // A plain file where data/ should be: nothing can be created below it, as root too.
-    fs::remove_all(game.folder.data);
-    { std::ofstream(game.folder.data) << "x"; }
-    // Nor in the player's folder, which would take the saves otherwise.
-    const ProgramRun run = runProgram({game.folder.executable()}, "/",
-                                      {"SDL_VIDEODRIVER=dummy", "XDG_DATA_HOME=" + game.folder.data + "/share"});
-    EXPECT_EQ(run.exitCode, 0);
-    const char* lines[] = {"Error: Unable to create file score.bin\n", "Error: Unable to create file config.bin\n",
-                           "Failed to load media!\n", "Error: Unable to save score.bin file! ",
-                           "Error: Unable to save config.bin file! ", "Shutting down the game...\n"};
-    size_t last = 0;
-    for (const char* line : lines) {
-        const size_t p = run.output.find(line, last);
-        EXPECT_NE(p, std::string::npos) << "missing or out of order: " << line << "in:\n" << run.output;
-        if (p != std::string::npos) last = p;
-    }
-    EXPECT_EQ(run.output.find("Starting the game"), std::string::npos);
-}
-
 // Starts Xvfb on a display it picks itself; the display number, or -1.
 struct VirtualDisplay {
     VirtualDisplay() {

@@ -65,21 +65,24 @@ std::string captureStdout(const std::function<void()>& body) {
     return testing::internal::GetCapturedStdout();
 }
 
+StartUpOptions testStartUp(const TempGameFolder& folder) {
+    StartUpOptions options;
+    options.executablePath = folder.executable();
+    options.hiddenWindow = true;
+    options.seed = 1;
+    return options;
+}
+
 GameDirector* startDirector(const TempGameFolder& folder, std::string* output) {
     useHeadlessDrivers();
-    GameDirector* director = new GameDirector();
-    bool ok = true;
-    std::string text = captureStdout([&] {
-        director->setExecutablePath(folder.executable());
-        director->setFileList();
-        ok = director->initSDL();
-        if (ok) director->loadMedia(GAME_STATE_INIT);
-        if (ok) director->init(false);
-    });
+    GameDirector* director = nullptr;
+    StartUpResult started = START_UP_DONE;
+    const std::string text = captureStdout([&] { director = GameDirector::startUp(testStartUp(folder), &started); });
     if (output) *output = text;
-    EXPECT_TRUE(ok) << "initSDL failed:\n" << text;
+    const bool ok = started == START_UP_DONE || started == START_UP_DATA_FAILED;
+    EXPECT_TRUE(ok) << "the game did not start:\n" << text;
     if (!ok) {
-        // Closes what initSDL opened; the data files are not the test's subject then.
+        // Closes what start-up opened; the data files are not the test's subject then.
         captureStdout([&] { delete director; });
         return nullptr;
     }

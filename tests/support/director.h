@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "gamedirector.h"
+#include "game/gamedirector.h"
 #include "support/headless.h"
 
 // Runs `body` and returns everything it wrote to standard output (printf and puts included).
@@ -23,10 +23,14 @@ std::string captureStdout(const std::function<void()>& body);
 // rejects (the mixer then holds an empty track). For tests of loading, not of what is shown.
 void writePlaceholderMedia(const std::string& mediaDir, Uint8 r = 10, Uint8 g = 200, Uint8 b = 30);
 
-// The start-up steps of the game up to the first state, on `folder`: construct, set the
-// executable path and file list, initSDL, loadMedia(GAME_STATE_INIT), init(false). Fails the
-// current test (and returns null) if a step that should succeed does not. `output`, when given,
-// receives what start-up wrote.
+// How the tests start the game on `folder`: the executable's place in it, a hidden window, and
+// rand() seeded with 1 so that a test that draws starts from the same numbers every run.
+StartUpOptions testStartUp(const TempGameFolder& folder);
+
+// The game's start-up (GameDirector::startUp) up to the first state, on `folder`. Fails the
+// current test (and returns null) when no game could start: a missing medium, or a platform that
+// did not come up. A data file that can be neither read nor created leaves the director as the
+// game leaves it. `output`, when given, receives what start-up wrote.
 GameDirector* startDirector(const TempGameFolder& folder, std::string* output = nullptr);
 
 // A director started as the game starts it, in a fresh game folder that holds a copy of the

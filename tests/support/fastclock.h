@@ -9,8 +9,8 @@
 #include <functional>
 
 #include "constants.h"
-#include "gameclock.h"
-#include "gamedirector.h"
+#include "game/gamedirector.h"
+#include "platform/gameclock.h"
 
 inline Uint32 gNow = 0;
 inline std::function<void()> gHook;

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "balloon.h"
-#include "bullet.h"
-#include "gamedirector.h"
-#include "player.h"
+#include "game/gamedirector.h"
+#include "play/balloon.h"
+#include "play/bullet.h"
+#include "play/player.h"
 #include "support/director.h"
 #include "support/headless.h"
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "constants.h"
-#include "ltexture.h"
+#include "gfx/ltexture.h"
 #include "support/headless.h"
 
 // The target starts cleared to transparent black; sheet pixels are opaque.

@@ -9,8 +9,8 @@
 #include <initializer_list>
 #include <map>
 
-#include "gamedirector.h"
-#include "vesk_audio.h"
+#include "audio/vesk_audio.h"
+#include "game/gamedirector.h"
 
 class SoundProbe {
 public:

@@ -24,12 +24,12 @@
 #include <string>
 #include <vector>
 
-#include "balloon.h"
 #include "constants.h"
-#include "gamedirector.h"
+#include "game/gamedirector.h"
 #include "headless_game.h"
+#include "play/balloon.h"
+#include "play/player.h"
 #include "play_watch.h"
-#include "player.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "constants.h"
-#include "gameclock.h"
-#include "gamedirector.h"
+#include "game/gamedirector.h"
+#include "platform/gameclock.h"
 #include "quiet_stdout.h"
 
 namespace fs = std::filesystem;
@@ -62,40 +62,24 @@ bool HeadlessGame::open(const std::string& gameDir, bool quiet) {
     fs::create_directory_symlink(media, mScratch + "/media");
 
     // Video only: an audio device would bring an audio thread, and the autopilot forks.
-    if (SDL_Init(SDL_INIT_VIDEO) < 0) {
-        fprintf(stderr, "SDL could not start: %s\n", SDL_GetError());
-        return false;
-    }
-    SDL_Window* window = SDL_CreateWindow("Brewquake demo", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                          SCREEN_WIDTH, SCREEN_HEIGHT, SDL_WINDOW_HIDDEN);
-    SDL_Renderer* renderer =
-        window != nullptr ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE)
-                          : nullptr;
-    if (renderer == nullptr) {
-        fprintf(stderr, "No window or renderer: %s\n", SDL_GetError());
-        return false;
-    }
-    SDL_RenderSetLogicalSize(renderer, SCREEN_WIDTH, SCREEN_HEIGHT);
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-
+    StartUpOptions options;
+    options.executablePath = mScratch + "/bin/brewquake";
+    options.audio = false;
+    options.controllers = false;
+    options.hiddenWindow = true;
+    options.clock = headlessClock;
+    // The C library's first numbers, as an unseeded rand() gives them: the demo is played and
+    // replayed from the same draws, and so is the demo test.
+    options.seed = 1;
+    gNow = 1000;
     QuietStdout quietStart(quiet);
-    director = new GameDirector();
-    // From here the director owns the platform handles and closes them.
-    director->mWindow = window;
-    director->mRenderer = renderer;
-    director->mBackbuffer = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET,
-                                              SCREEN_WIDTH, SCREEN_HEIGHT);
-    director->setExecutablePath(mScratch + "/bin/brewquake");
-    director->setFileList();
-    if (!director->checkFileList() || !director->loadMedia(GAME_STATE_INIT)) {
+    StartUpResult started;
+    director = GameDirector::startUp(options, &started);
+    if (started != START_UP_DONE) {
         fprintf(stderr, "The game folder %s is not complete\n", gameDir.c_str());
         return false;
     }
-    director->init(false);
     director->loadMedia(GAME_STATE_PLAYING);
-
-    gNow = 1000;
-    setGameClock(headlessClock);
     return true;
 }
 

@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
-#include "balloon.h"
-#include "gamedirector.h"
+#include "game/gamedirector.h"
+#include "play/balloon.h"
 
 namespace {
 

@@ -26,11 +26,11 @@
 #include <string>
 #include <vector>
 
-#include "balloon.h"
-#include "gameclock.h"
-#include "gamedirector.h"
-#include "item.h"
-#include "player.h"
+#include "game/gamedirector.h"
+#include "platform/gameclock.h"
+#include "play/balloon.h"
+#include "play/item.h"
+#include "play/player.h"
 #include "quiet_stdout.h"
 
 namespace fs = std::filesystem;
@@ -205,18 +205,15 @@ int main(int argc, char* argv[]) {
     fs::create_directories(scratch / "data", ec);
     fs::create_directory_symlink(media, scratch / "media", ec);
 
-    setGameClock(toolClock);
-    gGame = new GameDirector();
+    StartUpOptions options;
+    options.executablePath = (scratch / "bin" / "brewquake").string();
+    options.clock = toolClock;
     bool ok = false;
     {
         QuietStdout quiet;
-        gGame->setExecutablePath((scratch / "bin" / "brewquake").string());
-        gGame->setFileList();
-        ok = gGame->checkFileList() && gGame->initSDL() && gGame->loadMedia(GAME_STATE_INIT);
-        if (ok) {
-            gGame->init(false);
-            ok = gGame->loadMedia(GAME_STATE_PLAYING);
-        }
+        StartUpResult started;
+        gGame = GameDirector::startUp(options, &started);
+        ok = started == START_UP_DONE && gGame->loadMedia(GAME_STATE_PLAYING);
     }
     if (!ok) {
         fprintf(stderr, "brewquake-duskshot: the game did not start from %s\n", argv[1]);

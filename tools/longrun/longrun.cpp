@@ -28,14 +28,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "gameclock.h"
-#include "gamedirector.h"
+#include "game/gamedirector.h"
+#include "platform/gameclock.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -167,21 +166,18 @@ int main(int argc, char* argv[]) {
     if (fs::exists(source + "/data/demo.bin", ec))
         fs::copy_file(source + "/data/demo.bin", root + "/data/demo.bin", ec);
 
-    // brewquakeMain's start-up, step by step, with the fast clock in place first.
-    setGameClock(fastClock);
-    srand(time(nullptr));
-    GameDirector* game = new GameDirector();
-    game->setExecutablePath(root + "/bin/brewquake");
-    game->setFileList();
-    bool ok = game->checkFileList() && game->initSDL() && game->loadMedia(GAME_STATE_INIT);
+    // The game's own start-up, on the fast clock.
+    StartUpOptions options;
+    options.executablePath = root + "/bin/brewquake";
+    options.clock = fastClock;
+    StartUpResult started;
+    GameDirector* game = GameDirector::startUp(options, &started);
+    bool ok = started == START_UP_DONE;
+    fflush(stdout);
     std::vector<Cycle> done;
     done.reserve(size_t(cycles) + 1);
     size_t finalHeap = 0;  // live heap bytes when the last cycle has ended
     if (ok) {
-        game->init(false);
-        printf("Starting the game...\n\n");
-        fflush(stdout);
-
         Cycle current;
         current.heapAtStart = liveHeapBytes();
         auto cycleStart = std::chrono::steady_clock::now();

@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: MIT
+// The renderer the game draws with, and the pixel layout of its render targets. A GPU keeps SDL's
+// accelerated renderer with vertical sync; an OpenGL that rasterises on the CPU, or none at all,
+// gets SDL's software renderer drawing straight into the window. GameDirector::initSDL starts the
+// choice before SDL starts, so that the OpenGL probe answers meanwhile, and makes the renderer
+// once the window exists.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include "platform/openglprobe.h"
+
+class GameRendererChoice {
+public:
+    // Before SDL_Init. SDL_RENDER_DRIVER set by the player or a test leaves the choice to SDL.
+    void start();
+    // The renderer for the window, or null with the reason in SDL_GetError.
+    SDL_Renderer* create(SDL_Window* window);
+
+private:
+    OpenGlProbe mProbe;
+};
+
+// True for SDL's software renderer, which holds no present for a display's vertical sync.
+bool isSoftwareRenderer(SDL_Renderer* renderer);
+
+// The pixel format of the game's render targets. SDL's software renderer blends into a target of
+// the window's own layout in its fast routines and copies it to the window by a plain stretch;
+// into RGBA8888 it blends pixel by pixel in its general routine, several times slower. The
+// picture is the same in either, every colour being 8 bits a channel.
+Uint32 renderTargetFormat(SDL_Renderer* renderer, SDL_Window* window);

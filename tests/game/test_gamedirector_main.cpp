@@ -1,0 +1,547 @@
+// SPDX-License-Identifier: MIT
+// The director's platform start-up, display settings, the fixed logic tick of the playing loop
+// and frame pacing. These run on the dummy video driver and need no media.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <memory>
+
+#include "audio/vesk_audio.h"
+#include "game/gamedirector.h"
+#include "game/menu.h"
+#include "gfx/ltexture.h"
+#include "platform/gameclock.h"
+#include "play/player.h"
+#include "support/director.h"
+#include "support/headless.h"
+#include "support/play.h"
+
+namespace {
+
+Uint32 gFakeNow = 0;
+Uint32 gFakeStep = 0;  // added after every read, to play a display that takes time per frame
+Uint32 fakeClock() {
+    const Uint32 now = gFakeNow;
+    gFakeNow += gFakeStep;
+    return now;
+}
+
+// A director with the platform open (initSDL) in an empty game folder: no media loaded.
+class PlatformTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        useHeadlessDrivers();
+        folder = std::make_unique<TempGameFolder>(false);
+        director = new GameDirector();
+        output = captureStdout([&] {
+            director->setExecutablePath(folder->executable());
+            director->setFileList();
+            started = director->initSDL();
+        });
+        ASSERT_TRUE(started) << output;
+    }
+    void TearDown() override {
+        setGameClock(nullptr);
+        if (director) captureStdout([&] { delete director; });
+        folder.reset();
+    }
+
+    std::unique_ptr<TempGameFolder> folder;
+    GameDirector* director = nullptr;
+    std::string output;
+    bool started = false;
+};
+
+TEST_F(PlatformTest, InitSdlReportsTheMissingJoystickAndOpensTheWindow) {
+    // The hint is accepted and no controller is attached: only the joystick warning and the
+    // closing empty line.
+    EXPECT_EQ(output, "Warning: No joysticks connected!\n\n");
+    EXPECT_FALSE(director->mGameControllerFound);
+    EXPECT_EQ(director->mGameController, nullptr);
+
+    int w = 0, h = 0;
+    SDL_GetWindowSize(director->mWindow, &w, &h);
+    EXPECT_EQ(w, 768);
+    EXPECT_EQ(h, 576);
+    EXPECT_STREQ(SDL_GetWindowTitle(director->mWindow), "Brewquake");
+
+    SDL_RenderGetLogicalSize(director->mRenderer, &w, &h);
+    EXPECT_EQ(w, int(SCREEN_WIDTH));
+    EXPECT_EQ(h, int(SCREEN_HEIGHT));
+    // Scaled by whole numbers only, so a fullscreen mode read from config.bin stays crisp.
+    EXPECT_EQ(SDL_RenderGetIntegerScale(director->mRenderer), SDL_TRUE);
+    SDL_BlendMode blend;
+    SDL_GetRenderDrawBlendMode(director->mRenderer, &blend);
+    EXPECT_EQ(blend, SDL_BLENDMODE_BLEND);
+
+    struct Target {
+        SDL_Texture* texture;
+        int w, h;
+    };
+    for (const Target& t : {Target{director->mBackbuffer, SCREEN_WIDTH, SCREEN_HEIGHT},
+                            Target{director->mTitleSurface, TITLE_SURFACE_WIDTH, TITLE_SURFACE_HEIGHT},
+                            Target{director->mInstructionsSurface, SCREEN_WIDTH, SCREEN_HEIGHT}}) {
+        ASSERT_NE(t.texture, nullptr);
+        Uint32 format = 0;
+        int access = 0, tw = 0, th = 0;
+        SDL_QueryTexture(t.texture, &format, &access, &tw, &th);
+        // The software renderer's targets take the window's own layout of 8 bits a channel, in
+        // which it blends fast; they are opaque, and copied without blending.
+        EXPECT_EQ(format, SDL_GetWindowPixelFormat(director->mWindow));
+        EXPECT_EQ(SDL_PIXELLAYOUT(format), SDL_PACKEDLAYOUT_8888);
+        SDL_BlendMode targetBlend;
+        SDL_GetTextureBlendMode(t.texture, &targetBlend);
+        EXPECT_EQ(targetBlend, SDL_BLENDMODE_NONE);
+        EXPECT_EQ(access, SDL_TEXTUREACCESS_TARGET);
+        EXPECT_EQ(tw, t.w);
+        EXPECT_EQ(th, t.h);
+    }
+}
+
+TEST(GameDirectorDisplay, ChangeFullScreenModeCyclesAndMendsUnknownModes) {
+    struct Case {
+        Uint32 from, to;
+    };
+    const Case cases[] = {{0, SDL_WINDOW_FULLSCREEN},
+                          {SDL_WINDOW_FULLSCREEN, SDL_WINDOW_FULLSCREEN_DESKTOP},
+                          {SDL_WINDOW_FULLSCREEN_DESKTOP, 0},
+                          {5, 0}};
+    TempGameFolder folder(false);
+    GameDirector* director = new GameDirector();
+    director->setExecutablePath(folder.executable());
+    director->setFileList();
+    for (const Case& c : cases) {
+        director->mFullScreenMode = c.from;
+        director->changeFullScreenMode();
+        EXPECT_EQ(director->mFullScreenMode, c.to) << "from " << c.from;
+    }
+    director->mFullScreenMode = 0;
+    for (int i = 0; i < 3; i++) director->changeFullScreenMode();
+    EXPECT_EQ(director->mFullScreenMode, 0u);
+    // Only the stored value changes: there is no window to touch.
+    EXPECT_EQ(director->mWindow, nullptr);
+    captureStdout([&] { delete director; });
+}
+
+TEST_F(PlatformTest, DisplaySettingsResizeTheWindowToTheScale) {
+    director->mFullScreenMode = 0;
+    director->mWindowSize = 2;
+    director->applyDisplaySettings();
+    int w = 0, h = 0;
+    SDL_GetWindowSize(director->mWindow, &w, &h);
+    EXPECT_EQ(w, 512);
+    EXPECT_EQ(h, 384);
+}
+
+// The playing loop's tick: strictly more than mTicksSpeed (15) ms since the last tick, one tick at
+// most per pass, no catch-up. The clock is a fake, so nothing waits.
+TEST_F(PlatformTest, PlayingTickRunsAfterMoreThanFifteenMillisecondsAndNeverCatchesUp) {
+    director->init(false);  // a prepared game: the play screen draws the reset's sprites
+    director->mMusic[MUSIC_PLAYING].music = VA_LoadMusic("no-such-track.ogg");  // an empty track
+    director->mTicksSpeed = TICKS_SPEED;
+    director->mGameStatus = GAME_STATE_PLAYING;
+    setGameClock(fakeClock);
+    gFakeStep = 0;
+
+    struct Pass {
+        Uint32 now;
+        Uint32 counterAfter;
+        Uint32 ticksAfter;
+    };
+    const Uint32 start = 100000;
+    const Pass passes[] = {
+        {start + 15, 0, start},         // exactly 15 ms: no tick
+        {start + 16, 1, start + 16},    // 16 ms: one tick, recorded at the time read
+        {start + 16, 1, start + 16},    // no time passed
+        {start + 216, 2, start + 216},  // a 200 ms stall: still one tick
+        {start + 217, 2, start + 216},  // and the lost time is not made up
+        {start + 232, 3, start + 232},
+    };
+    director->mTicks = start;
+    director->mGameCounter = 0;
+    for (const Pass& p : passes) {
+        gFakeNow = p.now;
+        director->runGameFrame();
+        EXPECT_EQ(director->mGameCounter, p.counterAfter) << "at +" << p.now - start;
+        EXPECT_EQ(director->mTicks, p.ticksAfter) << "at +" << p.now - start;
+    }
+    EXPECT_EQ(director->getGameStatus(), GAME_STATE_PLAYING);
+
+    // The unsigned difference also holds across the 32-bit wrap of the clock.
+    director->mTicks = 0xFFFFFFF8u;
+    gFakeNow = 8;  // 16 ms later
+    director->runGameFrame();
+    EXPECT_EQ(director->mGameCounter, 4u);
+
+    VA_StopMusic();
+    VA_DeleteMusic(director->mMusic[MUSIC_PLAYING].music);
+    director->mMusic[MUSIC_PLAYING].music = nullptr;
+}
+
+TEST_F(PlatformTest, WindowCloseEndsPlayAfterThatTicksUpdate) {
+    director->init(false);  // a prepared game: the play screen draws the reset's sprites
+    director->mMusic[MUSIC_PLAYING].music = VA_LoadMusic("no-such-track.ogg");
+    director->mGameStatus = GAME_STATE_PLAYING;
+    setGameClock(fakeClock);
+    gFakeNow = 5000;
+    gFakeStep = 0;
+    director->mTicks = 0;
+    director->mGameCounter = 0;
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_Event later{};
+    later.type = SDL_USEREVENT;
+    SDL_PushEvent(&quit);
+    SDL_PushEvent(&later);
+
+    director->runGame();  // returns: the state is no longer PLAYING
+
+    EXPECT_EQ(director->getGameStatus(), GAME_STATE_QUIT);
+    EXPECT_EQ(director->mGameCounter, 1u);
+    // Polling stopped at the close; what came after it waits for the next poll.
+    SDL_Event next;
+    ASSERT_EQ(SDL_PollEvent(&next), 1);
+    EXPECT_EQ(next.type, Uint32(SDL_USEREVENT));
+
+    VA_StopMusic();
+    VA_DeleteMusic(director->mMusic[MUSIC_PLAYING].music);
+    director->mMusic[MUSIC_PLAYING].music = nullptr;
+}
+
+// In a window that is no whole multiple of the screen, as in the fullscreen modes, the play
+// frame is letterboxed: what an earlier frame left in the bars is cleared before the copy.
+TEST_F(PlatformTest, PlayFrameClearsTheBarsBeforeItsCopy) {
+    director->init(false);
+    director->mMusic[MUSIC_PLAYING].music = VA_LoadMusic("no-such-track.ogg");
+    director->mGameStatus = GAME_STATE_PLAYING;
+    SDL_Surface* surface = sizeWindowForBars(director->mWindow);
+    ASSERT_NE(surface, nullptr) << SDL_GetError();
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 255, 0, 0));
+    setGameClock(fakeClock);
+    gFakeNow = 5000;
+    gFakeStep = 0;
+    director->mTicks = gFakeNow;  // no tick due: the frame is only drawn
+    director->runGameFrame();
+    const Rgba black{0, 0, 0, 255};
+    EXPECT_EQ(windowPixel(director->mWindow, 10, 110), black);
+    EXPECT_EQ(windowPixel(director->mWindow, 150, 5), black);
+    EXPECT_EQ(windowPixel(director->mWindow, 299, 219), black);
+    EXPECT_FALSE(windowPixel(director->mWindow, 150, 110) == (Rgba{255, 0, 0, 255})) << "the copy is drawn";
+
+    VA_DeleteMusic(director->mMusic[MUSIC_PLAYING].music);
+    director->mMusic[MUSIC_PLAYING].music = nullptr;
+}
+
+// The mouse cursor is hidden over the fullscreen modes and shown in a window, whenever the
+// display settings are applied: by the options menu's [OK] and at start-up from config.bin.
+TEST_F(PlatformTest, CursorIsHiddenInTheFullscreenModes) {
+    struct Case {
+        Uint32 mode;
+        int cursor;
+    } cases[] = {{SDL_WINDOW_FULLSCREEN, SDL_DISABLE},
+                 {0, SDL_ENABLE},
+                 {SDL_WINDOW_FULLSCREEN_DESKTOP, SDL_DISABLE},
+                 {SDL_WINDOW_FULLSCREEN_DESKTOP, SDL_DISABLE},
+                 {0, SDL_ENABLE}};
+    for (const Case& c : cases) {
+        director->mFullScreenMode = c.mode;
+        director->applyDisplaySettings();
+        EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), c.cursor) << "mode " << c.mode;
+    }
+}
+
+TEST(StartUpCursor, FullscreenModeReadFromConfigHidesTheCursor) {
+    SKIP_WITHOUT_MEDIA();
+    for (Uint8 mode : {Uint8(0x01), Uint8(0x00)}) {
+        TempGameFolder folder;
+        const Uint8 config[] = {mode, 0x00, 0x00, 0x00, 0x02};
+        FILE* file = fopen((folder.data + "/config.bin").c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        fwrite(config, 1, sizeof(config), file);
+        fclose(file);
+        GameDirector* director = startDirector(folder);
+        ASSERT_NE(director, nullptr);
+        EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), mode == 0 ? SDL_ENABLE : SDL_DISABLE) << "mode " << int(mode);
+        captureStdout([&] { delete director; });
+    }
+}
+
+double millisecondsFor(const std::function<void()>& body) {
+    const auto begin = std::chrono::steady_clock::now();
+    body();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+}
+
+// One frame of the 60 Hz beat, in milliseconds.
+const double FRAME_MS = 1000.0 / FRAME_RATE_HZ;
+
+TEST_F(PlatformTest, PresentsThatReturnAtOnceArePacedToSixtyHertz) {
+    // The dummy driver has no vertical sync: without pacing ten presents take microseconds.
+    const int frames = 10;
+    director->presentFrame();
+    const double ms = millisecondsFor([&] {
+        for (int i = 0; i < frames; i++) director->presentFrame();
+    });
+    EXPECT_GE(ms, FRAME_MS * frames - 1.0);
+    EXPECT_LT(ms, 3.0 * FRAME_MS * frames);
+}
+
+TEST_F(PlatformTest, DrawingTimeBetweenUnpacedPresentsIsPartOfTheFrame) {
+    // A pass that draws for a few milliseconds on a software renderer is still not paced by any
+    // display; the frame is the drawing and the wait together, not the wait on top.
+    const int frames = 10;
+    director->presentFrame();
+    const double ms = millisecondsFor([&] {
+        for (int i = 0; i < frames; i++) {
+            SDL_Delay(4);
+            director->presentFrame();
+        }
+    });
+    EXPECT_GE(ms, FRAME_MS * frames - 1.0);
+    EXPECT_LT(ms, 3.0 * FRAME_MS * frames);
+}
+
+TEST_F(PlatformTest, AReplacedClockNeverWaitsForRealTime) {
+    // Tests and tools run the screens on a clock of their own, whatever it says about the time
+    // a present took.
+    for (Uint32 step : {0u, 7u, 16u}) {
+        setGameClock(fakeClock);
+        gFakeNow = 1000;
+        gFakeStep = step;
+        const int frames = 50;
+        const double ms = millisecondsFor([&] {
+            for (int i = 0; i < frames; i++) director->presentFrame();
+        });
+        EXPECT_LT(ms, 5.0 * FRAME_MS) << "clock step " << step;  // far less than 50 paced frames
+    }
+}
+
+// ---- Render-target and device resets ----------------------------------------------------------
+// The dummy driver never loses a texture itself: each case wipes what the event says was lost,
+// sends the event, lets the game read it, and reads the picture back.
+
+const Uint32 RENDER_RESETS[] = {SDL_RENDER_TARGETS_RESET, SDL_RENDER_DEVICE_RESET};
+const Rgba WIPED = {1, 2, 3, 255};
+
+const char* resetName(Uint32 type) {
+    return type == SDL_RENDER_TARGETS_RESET ? "targets reset" : "device reset";
+}
+
+void receive(GameDirector& game, Uint32 type) {
+    SDL_Event event{};
+    event.type = type;
+    SDL_PushEvent(&event);
+    game.pollEvents();
+}
+
+std::vector<Rgba> pixelsOf(GameDirector& game, SDL_Texture* target) {
+    int w = 0, h = 0;
+    SDL_QueryTexture(target, nullptr, nullptr, &w, &h);
+    std::vector<Rgba> pixels(size_t(w) * h);
+    SDL_SetRenderTarget(game.mRenderer, target);
+    EXPECT_EQ(SDL_RenderReadPixels(game.mRenderer, nullptr, SDL_PIXELFORMAT_ABGR8888, pixels.data(), w * 4), 0)
+        << SDL_GetError();
+    SDL_SetRenderTarget(game.mRenderer, nullptr);
+    return pixels;
+}
+
+void wipe(GameDirector& game, SDL_Texture* target) {
+    SDL_SetRenderTarget(game.mRenderer, target);
+    SDL_SetRenderDrawColor(game.mRenderer, WIPED.r, WIPED.g, WIPED.b, WIPED.a);
+    SDL_RenderClear(game.mRenderer);
+    SDL_SetRenderTarget(game.mRenderer, nullptr);
+}
+
+size_t differing(const std::vector<Rgba>& a, const std::vector<Rgba>& b) {
+    if (a.size() != b.size()) return std::max(a.size(), b.size());
+    size_t n = 0;
+    for (size_t i = 0; i < a.size(); i++) n += a[i] == b[i] ? 0 : 1;
+    return n;
+}
+
+class PausedPlayReset : public PlayTest {};
+
+TEST_F(PausedPlayReset, TheLastPlayFrameIsDrawnAgainUnderThePauseMenu) {
+    tick(40);
+    game().mGamePaused = true;
+    for (Uint32 reset : RENDER_RESETS) {
+        SCOPED_TRACE(resetName(reset));
+        rewindBands();
+        const std::vector<Rgba> frame = drawPlayField().pixels;
+        wipe(game(), game().mBackbuffer);
+        ASSERT_NE(game().mBackdrop, nullptr);  // the backdrops' own target was lost as well
+        wipe(game(), game().mBackdrop);
+        rewindBands();
+        receive(game(), reset);
+        EXPECT_EQ(differing(pixelsOf(game(), game().mBackbuffer), frame), 0u);
+        EXPECT_EQ(SDL_GetRenderTarget(game().mRenderer), nullptr);
+    }
+    game().mGamePaused = false;
+}
+
+// The title screen's media loaded, as for its loop.
+class TitleReset : public DirectorTest {
+protected:
+    void SetUp() override {
+        DirectorTest::SetUp();
+        if (director == nullptr) return;
+        ASSERT_TRUE(director->loadMedia(GAME_STATE_TITLE));
+        titleLoaded = true;
+    }
+    void TearDown() override {
+        if (titleLoaded) captureStdout([&] { director->unLoadMedia(GAME_STATE_TITLE); });
+        DirectorTest::TearDown();
+    }
+    bool titleLoaded = false;
+};
+
+TEST_F(TitleReset, TheBackgroundIsPaintedAgainAndScrollsOnFromWhereItWas) {
+    const std::vector<Rgba> painted = pixelsOf(*director, director->mTitleSurface);
+    ASSERT_FALSE(painted.front() == WIPED);
+    for (Uint32 reset : RENDER_RESETS) {
+        SCOPED_TRACE(resetName(reset));
+        director->mTitleBackgroundWindow = SDL_Rect{17, 9, int(SCREEN_WIDTH), int(SCREEN_HEIGHT)};
+        wipe(*director, director->mTitleSurface);
+        receive(*director, reset);
+        EXPECT_EQ(differing(pixelsOf(*director, director->mTitleSurface), painted), 0u);
+        EXPECT_EQ(director->mTitleBackgroundWindow.x, 17);
+        EXPECT_EQ(director->mTitleBackgroundWindow.y, 9);
+    }
+}
+
+TEST_F(TitleReset, ALostDeviceLoadsTheImagesInUseAgainFromTheirFilesAndRemakesTheTargets) {
+    // The title picture on disk becomes one colour: only an image loaded again from its file
+    // paints the title background with it.
+    LTexture* title = director->mTexture[TEXTURE_TITLE].texture;
+    const int w = title->getWidth(), h = title->getHeight();
+    const Rgba solid = {40, 50, 60, 255};
+    std::vector<Uint8> rgba;
+    for (int i = 0; i < w * h; i++) rgba.insert(rgba.end(), {solid.r, solid.g, solid.b, solid.a});
+    ASSERT_TRUE(writePng(director->mTexture[TEXTURE_TITLE].file, w, h, rgba));
+
+    receive(*director, SDL_RENDER_TARGETS_RESET);  // the images themselves were not lost
+    EXPECT_FALSE(pixelsOf(*director, director->mTitleSurface).front() == solid);
+    receive(*director, SDL_RENDER_DEVICE_RESET);
+    EXPECT_EQ(differing(pixelsOf(*director, director->mTitleSurface),
+                        std::vector<Rgba>(size_t(TITLE_SURFACE_WIDTH) * TITLE_SURFACE_HEIGHT, solid)),
+              0u);
+    EXPECT_EQ(title->getWidth(), w);
+
+    // The images of the start-up and the title are back; those of the other states stay unloaded.
+    for (Uint8 loaded : {TEXTURE_FONT_WHITE, TEXTURE_MENU, TEXTURE_TITLE})
+        EXPECT_GT(director->mTexture[loaded].texture->getWidth(), 0) << int(loaded);
+    for (Uint8 unloaded : {TEXTURE_LOGO, TEXTURE_BALLOON})
+        EXPECT_EQ(director->mTexture[unloaded].texture->getWidth(), 0) << int(unloaded);
+
+    struct Target {
+        SDL_Texture* texture;
+        int w, h;
+    };
+    for (const Target& t : {Target{director->mBackbuffer, SCREEN_WIDTH, SCREEN_HEIGHT},
+                            Target{director->mTitleSurface, TITLE_SURFACE_WIDTH, TITLE_SURFACE_HEIGHT},
+                            Target{director->mInstructionsSurface, SCREEN_WIDTH, SCREEN_HEIGHT}}) {
+        int access = 0, tw = 0, th = 0;
+        ASSERT_EQ(SDL_QueryTexture(t.texture, nullptr, &access, &tw, &th), 0) << SDL_GetError();
+        EXPECT_EQ(access, SDL_TEXTUREACCESS_TARGET);
+        EXPECT_EQ(tw, t.w);
+        EXPECT_EQ(th, t.h);
+    }
+}
+
+// ---- The accelerated renderer ------------------------------------------------------------------
+// A board's GPU draws through SDL's OpenGL ES 2 renderer. Mesa's llvmpipe gives one here without a
+// GPU or a display (SDL's off-screen video driver over EGL), so a frame of the game drawn with it
+// can be compared with the software renderer's.
+
+const int FRAME_UNAVAILABLE = 77;
+
+// A frame of play, two seconds into a seeded game, the backdrops half blended and the pause menu's
+// translucent box over it, drawn into the back buffer by the renderer named, in a process of its
+// own (SDL starts once per process). Empty when that renderer cannot be had here.
+std::vector<Rgba> pausedFrameDrawnBy(const char* renderDriver) {
+    TempGameFolder folder;
+    const std::string file = folder.root + "/frame.rgba";
+    const pid_t child = fork();
+    if (child == 0) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_RENDER_DRIVER", renderDriver, 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        GameDirector* game = startDirector(folder);
+        SDL_RendererInfo info;
+        if (game == nullptr || SDL_GetRendererInfo(game->mRenderer, &info) != 0 ||
+            strcmp(info.name, renderDriver) != 0 || !game->loadMedia(GAME_STATE_PLAYING))
+            _exit(FRAME_UNAVAILABLE);
+        srand(1);
+        game->setGameStatus(GAME_STATE_PLAYING);
+        game->init(true);
+        game->mPlayFieldDrawOnly = false;
+        for (int i = 0; i < 130; i++) game->updatePlayField();
+        game->mScore = BACKGROUND_FADE_SCORE_STEP * 128;
+        SDL_SetRenderTarget(game->mRenderer, game->mBackbuffer);
+        SDL_SetRenderDrawColor(game->mRenderer, 0, 0, 0, 255);
+        SDL_RenderClear(game->mRenderer);
+        game->renderPlayField();
+        game->mMenuPause->render();
+        std::vector<Rgba> pixels(size_t(SCREEN_WIDTH) * SCREEN_HEIGHT);
+        if (SDL_RenderReadPixels(game->mRenderer, nullptr, SDL_PIXELFORMAT_ABGR8888, pixels.data(),
+                                 SCREEN_WIDTH * 4) != 0)
+            _exit(1);
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(pixels.data()),
+                                                    std::streamsize(pixels.size() * sizeof(Rgba)));
+        _exit(0);  // the data files of the folder are of no interest
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == FRAME_UNAVAILABLE))
+        << renderDriver << ": status " << status;
+    std::vector<Rgba> pixels(size_t(SCREEN_WIDTH) * SCREEN_HEIGHT);
+    std::ifstream in(file, std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(pixels.data()), std::streamsize(pixels.size() * sizeof(Rgba))))
+        return {};
+    return pixels;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define BREWQUAKE_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BREWQUAKE_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+TEST(AcceleratedRenderer, OpenGlEs2DrawsThePictureOfTheSoftwareRenderer) {
+#ifdef BREWQUAKE_ADDRESS_SANITIZER
+    // llvmpipe's code generator registers its unwind tables while holding the unwinder's lock,
+    // allocating there; the sanitizer's slow unwinding of that allocation waits on the same lock.
+    GTEST_SKIP() << "llvmpipe deadlocks under the address sanitizer's slow unwinding";
+#endif
+    SKIP_WITHOUT_MEDIA();
+    const std::vector<Rgba> software = pausedFrameDrawnBy("software");
+    ASSERT_FALSE(software.empty());
+    const std::vector<Rgba> gles = pausedFrameDrawnBy("opengles2");
+    if (gles.empty()) GTEST_SKIP() << "no OpenGL ES 2 here (Mesa's EGL and llvmpipe are missing)";
+
+    // The two blend translucent pixels rounding apart (by 2 at most here, Mesa 22's llvmpipe); a
+    // wrong format, a texture not drawn or a colour key left opaque are far more.
+    const int ROUNDING = 3;
+    int worst = 0;
+    size_t off = 0, firstOff = 0;
+    for (size_t i = 0; i < software.size(); i++) {
+        const int d = std::max({std::abs(software[i].r - gles[i].r), std::abs(software[i].g - gles[i].g),
+                                std::abs(software[i].b - gles[i].b)});
+        worst = std::max(worst, d);
+        if (d > ROUNDING && off++ == 0) firstOff = i;
+    }
+    EXPECT_EQ(off, 0u) << "worst difference " << worst << ", first at (" << firstOff % SCREEN_WIDTH << ", "
+                       << firstOff / SCREEN_WIDTH << "): software " << software[firstOff] << ", OpenGL ES 2 "
+                       << gles[firstOff];
+}
+
+}  // namespace
