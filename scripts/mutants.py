@@ -327,18 +327,25 @@ def suites_of(test_text):
 def covering_tests(root, path):
     """The test files that cover a source file: the one that mirrors it (tests/DIR/test_NAME.cpp
     for source/DIR/NAME.cpp, or a test_NAME.cpp elsewhere under tests/), else those that include
-    its header. Empty when none is known."""
+    NAME.h; then the same for NAME without its last _part (framepacer for framepacer_posix, the
+    system half of the unit). Empty when none is known."""
     relative = Path(path).relative_to("source")
-    stem = relative.stem
     tests = root / "tests"
-    mirror = tests / relative.parent / f"test_{stem}.cpp"
-    if mirror.exists():
-        return [mirror]
-    anywhere = sorted(tests.glob(f"**/test_{stem}.cpp"))
-    if anywhere:
-        return anywhere[:1]
-    include = re.compile(r'^\s*#\s*include\s+"(?:[\w./-]*/)?' + re.escape(stem) + r'\.h"', re.M)
-    return [f for f in sorted(tests.glob("**/*.cpp")) if include.search(f.read_text(errors="replace"))]
+    names = [relative.stem]
+    while "_" in names[-1]:
+        names.append(names[-1].rsplit("_", 1)[0])
+    for name in names:
+        mirror = tests / relative.parent / f"test_{name}.cpp"
+        if mirror.exists():
+            return [mirror]
+        anywhere = sorted(tests.glob(f"**/test_{name}.cpp"))
+        if anywhere:
+            return anywhere[:1]
+        include = re.compile(r'^\s*#\s*include\s+"(?:[\w./-]*/)?' + re.escape(name) + r'\.h"', re.M)
+        includers = [f for f in sorted(tests.glob("**/*.cpp")) if include.search(f.read_text(errors="replace"))]
+        if includers:
+            return includers
+    return []
 
 
 def gtest_filter(test_files):

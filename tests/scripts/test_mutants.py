@@ -146,7 +146,11 @@ class CoveringTests(unittest.TestCase):
         self.assertEqual(self.selection("source/platform/pacer.cpp"), "Pacer.*:*/Pacer.*:PacerTable.*:*/PacerTable.*")
         self.assertEqual(self.selection("source/pacer.h"), "Pacer.*:*/Pacer.*:PacerTable.*:*/PacerTable.*")
         self.assertEqual(self.selection("source/gfx/sprite.cpp"), "SpriteDraw.*:*/SpriteDraw.*")
+        # The system half of a unit is covered by the unit's tests.
+        self.assertEqual(self.selection("source/platform/pacer_posix.cpp"), self.selection("source/platform/pacer.cpp"))
+        self.assertEqual(self.selection("source/gfx/sprite_sheet_posix.cpp"), "SpriteDraw.*:*/SpriteDraw.*")
         self.assertIsNone(self.selection("source/unknown.cpp"))
+        self.assertIsNone(self.selection("source/unknown_posix.cpp"))
 
 
 class ScratchCopies(unittest.TestCase):
