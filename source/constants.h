@@ -137,6 +137,10 @@ const Uint8 TICKS_SPEED = 15;  // milliseconds of one logic tick
 // Drawn frames per second where no display paces the presents (FramePacer).
 const Uint64 FRAME_RATE_HZ = 60;
 
+// A wait of real time (the death's pause) looks this often (ms) whether the system asked the game
+// to close; the game is to end within a second of such a request from whatever it does.
+const Uint32 CLOSE_REQUEST_CHECK_MS = 10;
+
 // ---- Window and display settings ------------------------------------------------------------
 // Display settings of config.bin: window scales run from WINDOW_SIZE_MIN to WINDOW_SIZE_MAX.
 const Uint8 WINDOW_SIZE_MIN = 1;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The real executable, started as a player starts it: start-up failures end it with -1 before any
-// window exists, and under a virtual X display it runs, closes on SIGTERM (SDL turns it into the
-// window-close event), saves its data files and exits with 0.
+// window exists; asked to close by the system (SIGTERM, SIGHUP, SIGINT) it saves its data files
+// and exits with 0 within a second, also under a virtual X display.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -10,12 +10,16 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/openglprobe.h"
+#include "support/closesignals.h"
 #include "support/director.h"
 #include "support/headless.h"
 #include "support/program.h"
@@ -27,13 +31,23 @@ namespace {
 struct ProgramRun {
     int exitCode = -1000;  // the exit status, or -1000 when it did not exit normally
     std::string output;    // standard output
+    long long closeMs = -1;  // from the close signal to the end of the program, when one was sent
 };
 
-// Runs `argv` in `cwd` with extra environment settings, reading its standard output until it
-// ends. `stopAfterMs` > 0 sends SIGTERM that long after the start; a run still alive 15 s after
-// that (or after the start) is killed.
+// The line after which the game runs; it reaches a pipe at once.
+const char* const START_LINE = "Starting the game...\n";
+// How long the game may take to end once the system asked it to; an emulator runs it this many
+// times slower.
+const long long CLOSE_WITHIN_MS = 1000;
+const int EMULATED_SLOWDOWN = 10;
+
+// Runs `argv` in `cwd` with changes to the environment ("NAME=value" sets, a bare "NAME" takes the
+// variable out), reading its standard output until it ends. Once the output has the start line,
+// `atStart` looks at the running program, then `closeSignal`, when not 0, is sent; a run still
+// alive 15 s after that (or after the start, without one) is killed.
 ProgramRun runProgram(const std::vector<std::string>& argv, const std::string& cwd,
-               const std::vector<std::string>& env, int stopAfterMs = 0) {
+                      const std::vector<std::string>& env, int closeSignal = 0,
+                      const std::function<void(pid_t)>& atStart = nullptr) {
     int out[2];
     if (pipe(out) != 0) return {};
     const pid_t pid = fork();
@@ -45,7 +59,13 @@ ProgramRun runProgram(const std::vector<std::string>& argv, const std::string& c
         close(out[0]);
         close(out[1]);
         if (chdir(cwd.c_str()) != 0) _exit(120);
-        for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+        for (const std::string& e : env) {
+            if (e.find('=') == std::string::npos)
+                unsetenv(e.c_str());
+            else
+                putenv(const_cast<char*>(e.c_str()));
+        }
+        DefaultCloseSignals::setInChild();
         execBuilt(argv[0], argv[0], std::vector<std::string>(argv.begin() + 1, argv.end()));
         _exit(121);
     }
@@ -53,7 +73,11 @@ ProgramRun runProgram(const std::vector<std::string>& argv, const std::string& c
     fcntl(out[0], F_SETFL, O_NONBLOCK);
 
     ProgramRun run;
-    const auto begin = std::chrono::steady_clock::now();
+    auto since = [](std::chrono::steady_clock::time_point t) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t).count();
+    };
+    auto deadlineFrom = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point asked;
     bool stopped = false, killed = false;
     int status = 0;
     for (;;) {
@@ -61,18 +85,19 @@ ProgramRun runProgram(const std::vector<std::string>& argv, const std::string& c
         ssize_t n;
         while ((n = read(out[0], buf, sizeof(buf))) > 0) run.output.append(buf, size_t(n));
         if (waitpid(pid, &status, WNOHANG) == pid) break;
-        const auto ms =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin).count();
-        if (stopAfterMs > 0 && !stopped && ms >= stopAfterMs) {
-            kill(pid, SIGTERM);
+        if (closeSignal != 0 && !stopped && run.output.find(START_LINE) != std::string::npos) {
+            if (atStart) atStart(pid);
+            kill(pid, closeSignal);
             stopped = true;
+            asked = deadlineFrom = std::chrono::steady_clock::now();
         }
-        if (!killed && ms >= stopAfterMs + 15000) {
+        if (!killed && since(deadlineFrom) >= 15000) {
             kill(pid, SIGKILL);
             killed = true;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    if (stopped) run.closeMs = since(asked);
     char buf[4096];
     ssize_t n;
     while ((n = read(out[0], buf, sizeof(buf))) > 0) run.output.append(buf, size_t(n));
@@ -178,18 +203,9 @@ struct VirtualDisplay {
     int display = -1;
 };
 
-TEST(GameExecutable, RunsUnderXAndSavesItsDataWhenAskedToClose) {
-    if (!builtMediaComplete()) GTEST_SKIP() << "the game's media are not built yet (" << builtGameDir() << "/media)";
-    VirtualDisplay x;
-    ASSERT_GE(x.display, 0) << "Xvfb did not start";
-
-    GameCopy game(true);
-    const ProgramRun run = runProgram({game.folder.executable()}, game.folder.root,
-                               {"DISPLAY=:" + std::to_string(x.display), "SDL_VIDEODRIVER=x11",
-                                "SDL_AUDIODRIVER=dummy", "SDL_RENDER_DRIVER=software"},
-                               2000);
-    EXPECT_EQ(run.exitCode, 0) << run.output;
-    const char* lines[] = {"** All files OK.\n", "New file (score.bin) created!\n", "Starting the game...\n\n",
+// The lines of a run that started, was asked to close and saved, in their order.
+void expectStartAndSaves(const ProgramRun& run) {
+    const char* lines[] = {"** All files OK.\n", "New file (score.bin) created!\n", START_LINE,
                            "Writing file score.bin\n", "Writing file config.bin\n", "Shutting down the game...\n"};
     size_t last = 0;
     for (const char* line : lines) {
@@ -197,9 +213,135 @@ TEST(GameExecutable, RunsUnderXAndSavesItsDataWhenAskedToClose) {
         EXPECT_NE(p, std::string::npos) << "missing or out of order: " << line << "in:\n" << run.output;
         if (p != std::string::npos) last = p;
     }
-    EXPECT_EQ(fs::file_size(game.folder.data + "/score.bin"), 12u);
-    EXPECT_EQ(fs::file_size(game.folder.data + "/demo.bin"), 12000u);
-    EXPECT_EQ(fs::file_size(game.folder.data + "/config.bin"), 5u);
+}
+
+void expectSavedFiles(const TempGameFolder& folder) {
+    EXPECT_EQ(fs::file_size(folder.data + "/score.bin"), 12u);
+    EXPECT_EQ(fs::file_size(folder.data + "/demo.bin"), 12000u);
+    EXPECT_EQ(fs::file_size(folder.data + "/config.bin"), 5u);
+}
+
+long long closeLimitMs() {
+    return CLOSE_WITHIN_MS * (builtRunsEmulated() ? EMULATED_SLOWDOWN : 1);
+}
+
+// A logout (SIGHUP, then SIGTERM), kill (SIGTERM) and Ctrl-C (SIGINT) each end the game as a player
+// would close it: the data files saved, exit status 0, within the second a session's end allows.
+TEST(GameExecutable, EachCloseSignalSavesTheDataAndEndsWithinASecond) {
+    SKIP_WITHOUT_MEDIA();
+    for (int signal : CLOSE_SIGNALS) {
+        SCOPED_TRACE(strsignal(signal));
+        GameCopy game(true);
+        const ProgramRun run = runProgram({game.folder.executable()}, game.folder.root,
+                                          {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "SDL_RENDER_DRIVER=software"},
+                                          signal);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_LT(run.closeMs, closeLimitMs());
+        expectStartAndSaves(run);
+        expectSavedFiles(game.folder);
+    }
+}
+
+// An audio driver that is not there (a mistyped SDL_AUDIODRIVER) costs the sound, not the game.
+TEST(GameExecutable, AnAudioDriverThatIsNotThereLeavesTheGameSilent) {
+    SKIP_WITHOUT_MEDIA();
+    GameCopy game(true);
+    const ProgramRun run = runProgram({game.folder.executable()}, game.folder.root,
+                                      {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=none-such", "SDL_RENDER_DRIVER=software"},
+                                      SIGTERM);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("Warning: No audio driver! The game goes on without sound.\n"
+                              "SDL Error: Audio target 'none-such' not available\n"),
+              std::string::npos)
+        << run.output;
+    expectStartAndSaves(run);
+}
+
+TEST(GameExecutable, RunsUnderXAndSavesItsDataWhenAskedToClose) {
+    SKIP_WITHOUT_MEDIA();
+    VirtualDisplay x;
+    ASSERT_GE(x.display, 0) << "Xvfb did not start";
+
+    GameCopy game(true);
+    const ProgramRun run = runProgram({game.folder.executable()}, game.folder.root,
+                                      {"DISPLAY=:" + std::to_string(x.display), "SDL_VIDEODRIVER=x11",
+                                       "SDL_AUDIODRIVER=dummy", "SDL_RENDER_DRIVER=software"},
+                                      SIGTERM);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_LT(run.closeMs, closeLimitMs());
+    expectStartAndSaves(run);
+    expectSavedFiles(game.folder);
+}
+
+// ---- The renderer under X ------------------------------------------------------------------------
+// Xvfb's OpenGL is Mesa's llvmpipe, which rasterises on the CPU: there the game draws with SDL's
+// software renderer straight into the window, and the OpenGL driver (Mesa's swrast_dri.so, some
+// 90 MB resident with its LLVM) is never loaded into the game.
+
+bool mapsOpenGlDriver(pid_t pid) {
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find("_dri.so") != std::string::npos) return true;
+    return false;
+}
+
+bool runsThreadNamed(pid_t pid, const std::string& name) {
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    std::error_code error;
+    for (const auto& task : fs::directory_iterator(tasks, error)) {
+        std::string comm;
+        std::getline(std::ifstream(task.path() / "comm"), comm);
+        if (comm == name) return true;
+    }
+    return false;
+}
+
+TEST(GameUnderX, DrawsWithTheSoftwareRendererWhereOpenGlRunsOnTheCpu) {
+    SKIP_WITHOUT_MEDIA();
+    VirtualDisplay x;
+    ASSERT_GE(x.display, 0) << "Xvfb did not start";
+    const std::string display = "DISPLAY=:" + std::to_string(x.display);
+
+    // What the game's own question finds here.
+    GameCopy probe(true);
+    const ProgramRun answer = runProgram({probe.folder.executable(), OPENGL_PROBE_OPTION}, probe.folder.root,
+                                         {display, "SDL_VIDEODRIVER=x11"});
+    ASSERT_EQ(answer.exitCode, 0);
+    EXPECT_TRUE(fs::is_empty(probe.folder.data)) << "the probe's option started a game";
+    const bool cpuOpenGl = isSoftwareOpenGl(answer.output);
+
+    const struct {
+        const char* how;
+        std::vector<std::string> env;
+        bool forced;
+        bool preloaded;
+    } cases[] = {
+        {"the game's own choice", {}, false, false},
+        {"its own choice, with a thread a preloaded library started before main",
+         {std::string("LD_PRELOAD=") + BREWQUAKE_BUSY_THREAD_SHIM}, false, true},
+        {"the software renderer forced with SDL_RENDER_DRIVER", {"SDL_RENDER_DRIVER=software"}, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        if (!c.forced && !cpuOpenGl) {
+            ADD_FAILURE() << "OpenGL here is not on the CPU: " << answer.output;
+            continue;
+        }
+        // The emulator cannot start this build's program afresh by itself, so its question is
+        // never answered there.
+        if (!c.forced && builtRunsEmulated()) continue;
+        std::vector<std::string> env = {display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "SDL_RENDER_DRIVER"};
+        env.insert(env.end(), c.env.begin(), c.env.end());
+        GameCopy game(true);
+        bool openGlDriver = true, preloadedThread = false;
+        const ProgramRun run = runProgram({game.folder.executable()}, game.folder.root, env, SIGTERM, [&](pid_t pid) {
+            openGlDriver = mapsOpenGlDriver(pid);
+            preloadedThread = runsThreadNamed(pid, "preloaded");
+        });
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_FALSE(openGlDriver);
+        EXPECT_EQ(preloadedThread, c.preloaded);
+    }
 }
 
 }  // namespace

@@ -106,16 +106,21 @@ SDL_AudioDeviceID VA_GetDevice() {
     return VA_device;
 }
 
-void VA_DeviceRemoved(SDL_AudioDeviceID device) {
-    if (device == 0 || device != VA_device) return;
+// The mixer never pauses its device: a stopped one was lost, or closed under the mixer.
+static bool deviceStopped() {
+    return SDL_GetAudioDeviceStatus(VA_device) == SDL_AUDIO_STOPPED;
+}
+
+bool VA_DeviceRemoved(SDL_AudioDeviceID device) {
+    if (device == 0 || device != VA_device || !deviceStopped()) return false;
     // Joins the audio thread, which a lost device no longer runs the callback on anyway.
     SDL_CloseAudioDevice(VA_device);
     VA_device = 0;
+    return true;
 }
 
 bool VA_ReopenDevice() {
-    // The mixer never pauses its device: a stopped one was lost, or closed under the mixer.
-    if (VA_device != 0 && SDL_GetAudioDeviceStatus(VA_device) != SDL_AUDIO_STOPPED) return false;
+    if (VA_device != 0 && !deviceStopped()) return false;
     VA_DeviceRemoved(VA_device);
     VA_device = openDevice();
     return VA_device != 0;

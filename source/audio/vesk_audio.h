@@ -68,12 +68,14 @@ extern Uint8 VA_channels;
 void VA_Init(int freq, SDL_AudioFormat format, int channels);
 // The device the mixer plays on, 0 when it has none.
 SDL_AudioDeviceID VA_GetDevice();
-// The platform reported `device` gone (SDL_AUDIODEVICEREMOVED): when it is the mixer's, it is
-// closed, and the mixer goes on silently, keeping its state, until VA_ReopenDevice.
-void VA_DeviceRemoved(SDL_AudioDeviceID device);
+// The platform reported `device` gone (SDL_AUDIODEVICEREMOVED): when it is the mixer's and has
+// really stopped, it is closed, and the mixer goes on silently, keeping its state, until
+// VA_ReopenDevice; true then. A report read late may name a device opened since under the same
+// number, which plays on.
+bool VA_DeviceRemoved(SDL_AudioDeviceID device);
 // When the mixer has no working device (none could be opened, or it was closed or lost), opens
 // the default one with the settings of VA_Init; tracks and channels go on where they stood.
-// True when a device was opened by this call.
+// True when a device was opened by this call; a device that plays is kept.
 bool VA_ReopenDevice();
 
 // Music: the new track is VA_MUSIC_STOPPED at position 0. loop is the number of extra passes

@@ -50,6 +50,10 @@ struct StartUpOptions {
     bool hiddenWindow = false;   // the window is made hidden
     GameClockSource clock = nullptr;  // a clock of the caller's in place of SDL_GetTicks()
     std::optional<unsigned> seed;     // rand()'s seed; without one, the time, as for a player
+    // The executable that answers which OpenGL the machine has (platform/openglprobe.h): the
+    // game's own, which brewquakeMain gives. Empty, as for every program that is not the game:
+    // no question, SDL's accelerated renderer or the one SDL_RENDER_DRIVER names.
+    std::string openGlProbe;
 };
 
 // How far startUp got. Only START_UP_DONE leaves a game to run; after START_UP_DATA_FAILED the
@@ -98,6 +102,14 @@ public:
     // the rest queued. pollEvents reads them all, for the loops that listen only for the close.
     bool nextEvent();
     void pollEvents();
+    // A close request of the system (a logout, kill, Ctrl-C: platform/closesignals.h) ends the
+    // game from any screen, the pause included: once one has come, this sets GAME_STATE_QUIT,
+    // ends the pause and returns true, every time it is asked, so no screen's choice undoes it.
+    // nextEvent asks it before every event, runStates before every state.
+    bool quitOnCloseRequest();
+    // Waits `ms` of real time (the death's pause, the frames of a shake), cut short by a close
+    // request.
+    void holdFor(Uint32 ms);
     void runGame();
     // One pass of runGame's loop: at most one logic tick, then one drawn frame.
     void runGameFrame();
@@ -161,7 +173,8 @@ public:
     void closeController();
     // Pads coming and going, focus loss, the audio device; nextEvent hands every event here.
     void handleDeviceEvent(const SDL_Event& event);
-    // The pause screen opens at the next pass of live play; the demo and the other screens go on.
+    // The pause screen opens at the next pass of live play; the demo, the start banner and the
+    // other screens go on.
     void pauseLivePlay();
     // Opens a new audio device when the mixer has lost its own; at each state change and when
     // the platform announces a device.
@@ -330,10 +343,16 @@ public:
 
     // ---- Play-field tick and drawing (gamedirector_playfield.cpp) -----------------------------
     void updatePlayField();
+    // One drawn frame of play: the bands one step on (updateBackground), then the screen.
     void renderPlayField();
+    // The play screen as it stands, the bands where they are: a frame drawn again for the same
+    // moment, as after a lost render target.
+    void drawPlayField();
+    // The background of a drawn frame: updateBackground, then drawBackground.
     void renderBackground();
+    void drawBackground();
     void updateBackground();
-    // The two backdrops as renderBackground lays them, the left one over the right one with the
+    // The two backdrops as drawBackground lays them, the left one over the right one with the
     // given alpha, drawn once per alpha into mBackdrop and copied from there.
     void renderBackdrop(Uint8 alpha);
     void renderScoreBoard();

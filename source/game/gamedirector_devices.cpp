@@ -64,8 +64,9 @@ void GameDirector::closeController() {
 }
 
 void GameDirector::pauseLivePlay() {
-    // The demo is never paused, and outside play there is nothing to stop.
-    if (mGameStatus != GAME_STATE_PLAYING || mDemo.enabled || mGamePaused) return;
+    // The demo is never paused, and outside play there is nothing to stop; nor while the start
+    // banner crosses, which nothing else interrupts either.
+    if (mGameStatus != GAME_STATE_PLAYING || mDemo.enabled || mPlayFieldDrawOnly || mGamePaused) return;
     mGamePaused = true;
     if (VA_GetMusicState() == VA_MUSIC_PLAYING) VA_PauseMusic();
 }
@@ -89,12 +90,14 @@ void GameDirector::handleDeviceEvent(const SDL_Event& event) {
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) pauseLivePlay();
             break;
         case SDL_AUDIODEVICEREMOVED:
-            // Only the mixer's own device matters, and only while it has one.
-            if (event.adevice.iscapture != 0 || VA_GetDevice() == 0 || event.adevice.which != VA_GetDevice()) break;
-            printf("Warning: Audio device removed! The game goes on without sound.\n");
-            VA_DeviceRemoved(event.adevice.which);
+            // Only the mixer's own device matters, and only once it has really stopped: SDL gives
+            // a device opened again (at a state change) the number of the lost one, and a removal
+            // still queued then names the new device.
+            if (event.adevice.iscapture == 0 && VA_DeviceRemoved(event.adevice.which))
+                printf("Warning: Audio device removed! The game goes on without sound.\n");
             break;
         case SDL_AUDIODEVICEADDED:
+            // Likewise a device that plays is kept.
             if (event.adevice.iscapture == 0) reopenAudioDevice();
             break;
         default:

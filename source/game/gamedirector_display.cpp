@@ -9,6 +9,7 @@
 #include "game/gamedirector.h"
 #include "gfx/ltexture.h"
 #include "gfx/sprite.h"
+#include "platform/closesignals.h"
 #include "platform/gameclock.h"
 #include "platform/gamerenderer.h"
 
@@ -39,13 +40,17 @@ void GameDirector::presentFrame() {
 bool GameDirector::initSDL(const StartUpOptions& options) {
     bool success = true;
 
-    // Asked first (on a POSIX system, in a child process of its own): it answers while SDL, the
-    // mixer and the window start here.
+    // Asked first (in a process of its own): it answers while SDL, the mixer and the window start
+    // here.
     GameRendererChoice rendererChoice;
-    rendererChoice.start();
+    rendererChoice.start(options.openGlProbe);
 
+    // From here a logout, kill or Ctrl-C is noted for the event reading, which ends the game from
+    // any screen; SDL would make it a window close, which the pause screen may hold.
+    watchCloseRequests();
+
+    // The audio starts on its own below: the game can do without it.
     Uint32 subsystems = SDL_INIT_VIDEO;
-    if (options.audio) subsystems |= SDL_INIT_AUDIO;
     if (options.controllers) subsystems |= SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER | SDL_INIT_HAPTIC;
     if (SDL_Init(subsystems) < 0) {
         printf("SDL could not initialize!\nSDL Error: %s\n", SDL_GetError());
@@ -62,7 +67,14 @@ bool GameDirector::initSDL(const StartUpOptions& options) {
     // Nearest-pixel scaling keeps the pixel art sharp at every window size.
     if (!SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0")) printf("Warning: Nearest texture filtering not enabled!\n");
 
-    if (options.audio) VA_Init(VA_DEVICE_FREQ, VA_DEVICE_FORMAT, VA_DEVICE_CHANNELS);
+    // Without an audio driver (SDL_AUDIODRIVER names one that is not there, or none works here)
+    // the game plays silently, as it does without a sound card.
+    if (options.audio) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0)
+            printf("Warning: No audio driver! The game goes on without sound.\nSDL Error: %s\n", SDL_GetError());
+        else
+            VA_Init(VA_DEVICE_FREQ, VA_DEVICE_FORMAT, VA_DEVICE_CHANNELS);
+    }
 
     if (options.controllers) {
         // Pads plugged in later are opened when SDL announces them (handleDeviceEvent).
@@ -139,13 +151,14 @@ void GameDirector::handleRenderReset(const SDL_Event& event) {
     // Events are read between frames, the window being the target, and most screens draw their
     // target anew every frame. What is kept from one frame to the next is put back: the title
     // background, painted once per visit, and the last play frame that the pause menu lies over,
-    // its backdrops drawn anew rather than copied from their lost target.
+    // its backdrops drawn anew rather than copied from their lost target, its bands where they
+    // stood.
     mBackdropAlpha = BACKDROP_NOT_DRAWN;
     if (mTexture[TEXTURE_TITLE].texture->getWidth() > 0) paintTitleSurface();
     SDL_SetRenderTarget(mRenderer, mBackbuffer);
     SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
     SDL_RenderClear(mRenderer);
-    if (mGamePaused && mTexture[TEXTURE_GAME_BG].texture->getWidth() > 0) renderPlayField();
+    if (mGamePaused && mTexture[TEXTURE_GAME_BG].texture->getWidth() > 0) drawPlayField();
     SDL_SetRenderTarget(mRenderer, nullptr);
 }
 

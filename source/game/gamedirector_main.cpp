@@ -14,7 +14,9 @@
 #include "gfx/sprite.h"
 #include "gfx/text.h"
 #include "gfx/text2.h"
+#include "platform/closesignals.h"
 #include "platform/gameclock.h"
+#include "platform/gamefolder.h"
 #include "platform/options.h"
 #include "play/balloon.h"
 #include "play/bullet.h"
@@ -48,6 +50,7 @@ int brewquakeMain(int argc, char* argv[]) {
     options.executablePath = argc > 0 && argv[0] != nullptr ? argv[0] : "";
     options.debug = commandLine.debug;
     options.recordDemo = commandLine.recordDemo;
+    options.openGlProbe = runningExecutable();
     StartUpResult started;
     GameDirector* director = GameDirector::startUp(options, &started);
     // Nothing is torn down after a failed start-up: no data file may be overwritten by a game
@@ -89,12 +92,16 @@ StartUpResult GameDirector::startSteps(const StartUpOptions& options) {
     }
     init(false);
     printf("Starting the game...\n\n");
+    // Whoever reads the output through a pipe (a launcher's log, the tests) learns here that the
+    // game runs, not only when it ends.
+    fflush(stdout);
     return START_UP_DONE;
 }
 
 void GameDirector::runStates() {
-    // Each state's media are loaded for its loop and released when the state changes.
-    while (mGameStatus != GAME_STATE_QUIT) {
+    // Each state's media are loaded for its loop and released when the state changes. A close
+    // request that came while a screen was leaving (in its fade) starts no other.
+    while (!quitOnCloseRequest() && mGameStatus != GAME_STATE_QUIT) {
         // Sound lost during the last state comes back here, if a device is to be had.
         reopenAudioDevice();
         runState(mGameStatus);
@@ -279,6 +286,7 @@ GameDirector::~GameDirector() {
     mRenderer = nullptr;
     mWindow = nullptr;
     SDL_Quit();
+    unwatchCloseRequests();
 }
 
 Uint8 GameDirector::getGameStatus() {
@@ -301,6 +309,7 @@ bool GameDirector::runState(Uint8 state) {
 }
 
 bool GameDirector::nextEvent() {
+    if (quitOnCloseRequest()) return false;
     if (SDL_PollEvent(mEventHandler) == 0) return false;
     handleDeviceEvent(*mEventHandler);
     handleRenderReset(*mEventHandler);
@@ -311,6 +320,21 @@ bool GameDirector::nextEvent() {
 
 void GameDirector::pollEvents() {
     while (nextEvent()) {
+    }
+}
+
+bool GameDirector::quitOnCloseRequest() {
+    if (!closeRequested()) return false;
+    mGameStatus = GAME_STATE_QUIT;
+    mGamePaused = false;
+    return true;
+}
+
+void GameDirector::holdFor(Uint32 ms) {
+    for (Uint32 left = ms; left > 0 && !closeRequested();) {
+        const Uint32 step = left < CLOSE_REQUEST_CHECK_MS ? left : CLOSE_REQUEST_CHECK_MS;
+        SDL_Delay(step);
+        left -= step;
     }
 }
 

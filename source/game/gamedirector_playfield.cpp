@@ -11,6 +11,7 @@
 #include "gfx/smartsprite.h"
 #include "gfx/sprite.h"
 #include "gfx/text.h"
+#include "platform/closesignals.h"
 #include "play/balloon.h"
 #include "play/item.h"
 #include "play/player.h"
@@ -47,7 +48,12 @@ void GameDirector::updatePlayField() {
 }
 
 void GameDirector::renderPlayField() {
-    renderBackground();
+    updateBackground();
+    drawPlayField();
+}
+
+void GameDirector::drawPlayField() {
+    drawBackground();
     renderBalloons();
     renderBullets();
     renderItems();
@@ -64,11 +70,14 @@ void GameDirector::renderPlayField() {
 }
 
 void GameDirector::renderBackground() {
+    updateBackground();
+    drawBackground();
+}
+
+void GameDirector::drawBackground() {
     // Over a game the scene turns from the left backdrop to the right one.
     int alpha = 255 - static_cast<int>(mScore / BACKGROUND_FADE_SCORE_STEP);
     if (alpha < 0) alpha = 0;
-
-    updateBackground();
 
     renderBackdrop(static_cast<Uint8>(alpha));
 
@@ -186,7 +195,12 @@ void GameDirector::renderDebugInfo() {
 
 void GameDirector::shakeScreen() {
     // Blocks the tick: drawn straight to the window, which is the render target during updates.
+    // A close request ends it, the front picture back in its place.
     for (int offset : SCREEN_SHAKE_OFFSETS) {
+        if (closeRequested()) {
+            mGameBackgroundFront->setPosX(0);
+            break;
+        }
         SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
         SDL_RenderClear(mRenderer);
 
@@ -211,7 +225,7 @@ void GameDirector::shakeScreen() {
         renderScoreBoard();
 
         SDL_RenderPresent(mRenderer);
-        SDL_Delay(SCREEN_SHAKE_FRAME_MS);
+        holdFor(SCREEN_SHAKE_FRAME_MS);
     }
 }
 

@@ -543,7 +543,7 @@ void GameDirector::killPlayer() {
     VA_StopMusic();
     playSound(SOUND_PLAYER_COLLISION);
     shakeScreen();
-    SDL_Delay(DEATH_PAUSE_MS);
+    holdFor(DEATH_PAUSE_MS);
     playSound(SOUND_COFFEE_OUT);
     throwPlayer(mPlayer->getPosX(), mPlayer->getPosY());
     mPlayer->setAlive(false);

@@ -11,6 +11,7 @@
 #include "gfx/sprite.h"
 #include "gfx/text.h"
 #include "gfx/text2.h"
+#include "platform/closesignals.h"
 #include "platform/gameclock.h"
 #include "play/player.h"
 
@@ -126,7 +127,8 @@ void GameDirector::toogleTitleNextGS() {
 
 // ---- Fades ----------------------------------------------------------------------------------
 
-// Blocks until the last drawn frame is covered; polls no events and runs no logic.
+// Blocks until the last drawn frame is covered; polls no events and runs no logic. A close request
+// ends it where it stands: a fade takes about a second, the squares longer.
 void GameDirector::renderFade(Uint8 fadeType) {
     // Both buffers of a double-buffered display get the last frame first.
     presentBackbuffer();
@@ -134,7 +136,7 @@ void GameDirector::renderFade(Uint8 fadeType) {
 
     if (fadeType == FADE_TO_COLOR) {
         // Every step starts again from the untouched back buffer, so the cover grows evenly.
-        for (int alpha = 0; alpha < 256; alpha += FADE_COLOR_ALPHA_STEP) {
+        for (int alpha = 0; alpha < 256 && !closeRequested(); alpha += FADE_COLOR_ALPHA_STEP) {
             copyBackbufferToWindow();
             SDL_SetRenderDrawColor(mRenderer, TITLE_COLOR_R, TITLE_COLOR_G, TITLE_COLOR_B, (Uint8)alpha);
             SDL_RenderFillRect(mRenderer, &WHOLE_SCREEN);
@@ -146,7 +148,7 @@ void GameDirector::renderFade(Uint8 fadeType) {
         clearWindowToTitleColor(mRenderer);
     } else if (fadeType == FADE_CLOSING_BARS) {
         // Each band is drawn into the back buffer again, so the layers pile up from the edges.
-        for (int i = 0; i <= FADE_BARS_LAST; i += FADE_BARS_STEP) {
+        for (int i = 0; i <= FADE_BARS_LAST && !closeRequested(); i += FADE_BARS_STEP) {
             SDL_SetRenderTarget(mRenderer, mBackbuffer);
             SDL_SetRenderDrawColor(mRenderer, TITLE_COLOR_R, TITLE_COLOR_G, TITLE_COLOR_B, FADE_BARS_ALPHA);
             const SDL_Rect top = {0, 0, (int)SCREEN_WIDTH, i};
@@ -155,14 +157,14 @@ void GameDirector::renderFade(Uint8 fadeType) {
             SDL_RenderFillRect(mRenderer, &bottom);
             presentBackbuffer();
         }
-        for (int i = 0; i < FADE_BARS_LAYERS; i++) {
+        for (int i = 0; i < FADE_BARS_LAYERS && !closeRequested(); i++) {
             SDL_SetRenderTarget(mRenderer, mBackbuffer);
             SDL_SetRenderDrawColor(mRenderer, TITLE_COLOR_R, TITLE_COLOR_G, TITLE_COLOR_B, FADE_BARS_ALPHA);
             SDL_RenderFillRect(mRenderer, &WHOLE_SCREEN);
             presentBackbuffer();
         }
     } else if (fadeType == FADE_RANDOM_SQUARES) {
-        for (int i = 0; i < FADE_SQUARES; i++) {
+        for (int i = 0; i < FADE_SQUARES && !closeRequested(); i++) {
             const Uint8 r = (rand() % 2) ? 255 : 0;
             const Uint8 g = (rand() % 2) ? 255 : 0;
             const Uint8 b = (rand() % 2) ? 255 : 0;
@@ -173,7 +175,7 @@ void GameDirector::renderFade(Uint8 fadeType) {
             SDL_SetRenderDrawColor(mRenderer, r, g, b, FADE_SQUARE_ALPHA);
             SDL_RenderFillRect(mRenderer, &square);
             presentBackbuffer();
-            SDL_Delay(FADE_SQUARE_DELAY);
+            holdFor(FADE_SQUARE_DELAY);
         }
     }
     // The window stays the render target.
@@ -313,7 +315,7 @@ void GameDirector::runTitle() {
             const int firstX = (int)mTitleFirstWord->getPosX();
             const int secondX = (int)mTitleSecondWord->getPosX();
             SDL_SetRenderTarget(mRenderer, nullptr);
-            for (int i = 0; i < TITLE_SHAKE_FRAMES; i++) {
+            for (int i = 0; i < TITLE_SHAKE_FRAMES && !closeRequested(); i++) {
                 clearWindowToTitleColor(mRenderer);
                 const int offset = ((i / TITLE_SHAKE_HOLD) % 2 == 0) ? -1 : 1;
                 mTitleFirstWord->setPosX(firstX + offset);

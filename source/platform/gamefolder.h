@@ -10,3 +10,6 @@
 // A bare command name (found on the search path) says nothing about where the game lives: the
 // system is asked, and when it cannot tell, the name itself is taken as the folder.
 std::string executableFolder(const std::string& startedAs);
+
+// The file of the running executable, links resolved; empty when the system cannot tell.
+std::string runningExecutable();

@@ -19,20 +19,23 @@ std::string runningExecutableDir() {
         dir = base;
         SDL_free(base);
     } else {
-        char link[PATH_MAX];
-        const ssize_t n = readlink("/proc/self/exe", link, sizeof(link) - 1);
-        if (n > 0) {
-            link[n] = '\0';
-            dir = link;
-            const size_t cut = dir.find_last_of('/');
-            dir = cut == std::string::npos ? std::string() : dir.substr(0, cut + 1);
-        }
+        dir = runningExecutable();
+        const size_t cut = dir.find_last_of('/');
+        dir = cut == std::string::npos ? std::string() : dir.substr(0, cut + 1);
     }
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
     return dir;
 }
 
 }  // namespace
+
+std::string runningExecutable() {
+    char link[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", link, sizeof(link) - 1);
+    if (n <= 0) return "";
+    link[n] = '\0';
+    return link;
+}
 
 std::string executableFolder(const std::string& startedAs) {
     const size_t cut = startedAs.find_last_of("/\\");

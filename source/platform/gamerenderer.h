@@ -1,20 +1,24 @@
 // SPDX-License-Identifier: MIT
 // The renderer the game draws with, and the pixel layout of its render targets. A GPU keeps SDL's
 // accelerated renderer with vertical sync; an OpenGL that rasterises on the CPU, or none at all,
-// gets SDL's software renderer drawing straight into the window. GameDirector::initSDL starts the
-// choice before SDL starts, so that the OpenGL probe answers meanwhile, and makes the renderer
-// once the window exists.
+// gets SDL's software renderer drawing straight into the window, as does SDL_RENDER_DRIVER set to
+// software. GameDirector::initSDL starts the choice before SDL starts, so that the OpenGL probe
+// answers meanwhile, and makes the renderer once the window exists.
 #pragma once
 
 #include <SDL2/SDL.h>
+
+#include <string>
 
 #include "platform/openglprobe.h"
 
 class GameRendererChoice {
 public:
-    // Before SDL_Init. SDL_RENDER_DRIVER set by the player or a test leaves the choice to SDL.
-    void start();
-    // The renderer for the window, or null with the reason in SDL_GetError.
+    // Before SDL_Init: the OpenGL probe, answered by `probeProgram` (OpenGlProbe::start), asks
+    // meanwhile. SDL_RENDER_DRIVER set by the player or a test names the renderer instead.
+    void start(const std::string& probeProgram);
+    // The renderer for the window, or null with the reason in SDL_GetError. The software renderer
+    // asked for by name is made as the game's own choice makes it; any other is SDL's.
     SDL_Renderer* create(SDL_Window* window);
 
 private:

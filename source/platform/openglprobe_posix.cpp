@@ -1,74 +1,60 @@
 // SPDX-License-Identifier: MIT
-// OpenGlProbe on POSIX systems: a child process makes a hidden 1 x 1 OpenGL window and reads
-// GL_RENDERER.
+// OpenGlProbe on POSIX systems: the game's executable started again with posix_spawn, which is
+// safe in a process that runs threads, its standard output a pipe the game reads.
 #include "platform/openglprobe.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
+
+extern char** environ;
 
 namespace {
 
-const size_t OPENGL_PROBE_CHUNK = 256;        // bytes read from the child at a time
+const size_t OPENGL_PROBE_CHUNK = 256;        // bytes read from the answer at a time
 const size_t OPENGL_PROBE_MAX_ANSWER = 1024;  // a renderer string is a short line
 
-const unsigned GL_RENDERER_NAME = 0x1F01;  // glGetString(GL_RENDERER)
-typedef const unsigned char* (*GlGetString)(unsigned);
+// The process that answers: its output into the pipe, nothing else of the game's (its input and
+// error output go nowhere), the signals as a fresh program has them.
+pid_t spawnAnswer(const std::string& program, int out) {
+    posix_spawn_file_actions_t files;
+    if (posix_spawn_file_actions_init(&files) != 0) return -1;
+    posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&files, out, STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
 
-int threadCount() {
-    FILE* status = fopen("/proc/self/status", "r");
-    if (status == nullptr) return 0;
-    char line[256];
-    int threads = 0;
-    while (fgets(line, sizeof line, status) != nullptr) {
-        if (sscanf(line, "Threads: %d", &threads) == 1) break;
-    }
-    fclose(status);
-    return threads;
-}
-
-// In the child: nothing it does reaches the game's output, and it never returns.
-[[noreturn]] void answerInChild(int out) {
-    const int null = open("/dev/null", O_WRONLY);
-    if (null >= 0) {
-        dup2(null, STDOUT_FILENO);
-        dup2(null, STDERR_FILENO);
-    }
-    if (SDL_Init(SDL_INIT_VIDEO) == 0) {
-        SDL_Window* window = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        SDL_GLContext context = window != nullptr ? SDL_GL_CreateContext(window) : nullptr;
-        GlGetString getString = context != nullptr ? (GlGetString)SDL_GL_GetProcAddress("glGetString") : nullptr;
-        const char* name = getString != nullptr ? (const char*)getString(GL_RENDERER_NAME) : nullptr;
-        if (name != nullptr && write(out, name, strlen(name)) < 0) _exit(1);
-    }
-    // No SDL_Quit, no exit(): the game's buffered output and handlers belong to the parent.
-    _exit(0);
+    std::string name = program;
+    std::string option = OPENGL_PROBE_OPTION;
+    char* argv[] = {name.data(), option.data(), nullptr};
+    pid_t child = -1;
+    if (posix_spawn(&child, program.c_str(), &files, &attributes, argv, environ) != 0) child = -1;
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&files);
+    return child;
 }
 
 }  // namespace
 
 OpenGlProbe::~OpenGlProbe() {
-    reap(true);
+    reap();
 }
 
-void OpenGlProbe::start() {
-    if (started() || SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr || threadCount() != 1) return;
+void OpenGlProbe::start(const std::string& program) {
+    if (started() || program.empty() || SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr) return;
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return;
-    // What the game has written so far must not be written twice by the child's copy of it.
-    fflush(stdout);
-    fflush(stderr);
-    const pid_t child = fork();
-    if (child == 0) {
-        close(fds[0]);
-        answerInChild(fds[1]);
-    }
+    const pid_t child = spawnAnswer(program, fds[1]);
     close(fds[1]);
     if (child < 0) {
         close(fds[0]);
@@ -94,21 +80,21 @@ std::string OpenGlProbe::renderer(Uint32 timeoutMs) {
         const ssize_t got = read(mPipe, chunk, sizeof chunk);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) {
-            finished = true;  // the child closed its end: it has answered or has nothing to say
+            finished = true;  // the output closed: the answer is whole, or there is none
         } else if (answer.size() < OPENGL_PROBE_MAX_ANSWER) {
             answer.append(chunk, size_t(got));
         }
     }
-    reap(!finished);
+    reap();
     return finished ? answer : std::string();
 }
 
-void OpenGlProbe::reap(bool killFirst) {
+void OpenGlProbe::reap() {
     if (mPipe >= 0) close(mPipe);
     mPipe = -1;
     if (mChild <= 0) return;
     const pid_t child = pid_t(mChild);
-    if (killFirst) kill(child, SIGKILL);
+    kill(child, SIGKILL);
     while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
     }
     mChild = -1;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "constants.h"
+#include "platform/openglprobe.h"
 
 CommandLineOptions parseCommandLine(int argc, char* argv[]) {
     CommandLineOptions options;
@@ -22,6 +23,8 @@ CommandLineOptions parseCommandLine(int argc, char* argv[]) {
             options.help = true;
         } else if (arg == "--version") {
             options.version = true;
+        } else if (arg == OPENGL_PROBE_OPTION) {
+            options.openGlProbe = true;
         } else {
             // The first stranger is reported; the rest of the line is not looked at.
             options.error = arg.empty() || arg[0] != '-' ? "unexpected argument '" + arg + "'"
@@ -55,6 +58,10 @@ bool commandLineEndsRun(const CommandLineOptions& options, int* exitCode) {
         fprintf(stderr, "%s: %s\nTry '%s --help' for the options.\n", program.c_str(), options.error.c_str(),
                 program.c_str());
         *exitCode = EXIT_BAD_COMMAND_LINE;
+        return true;
+    }
+    if (options.openGlProbe) {
+        *exitCode = answerOpenGlProbe();
         return true;
     }
     if (options.help || options.version) {

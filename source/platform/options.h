@@ -14,6 +14,7 @@ struct CommandLineOptions {
     bool recordDemo = false;  // --record-demo: the next games record into demo.bin
     bool help = false;        // --help: list the options and leave
     bool version = false;     // --version: say which version this is and leave
+    bool openGlProbe = false; // OPENGL_PROBE_OPTION, which the game gives itself only (openglprobe.h)
     std::string error;        // not empty when an argument is not an option of the game
 };
 
@@ -28,5 +29,6 @@ std::string commandLineVersion();
 
 // For --help or --version (text on standard output) and for an error (message on standard error) this prints
 // what the user needs, stores the process exit code and returns true: the game must not start.
-// Otherwise it prints nothing and returns false.
+// So it does for OPENGL_PROBE_OPTION, after the probe's answer. Otherwise it prints nothing and
+// returns false.
 bool commandLineEndsRun(const CommandLineOptions& options, int* exitCode);

@@ -830,7 +830,7 @@ TEST(AudioThread, LostDiskDeviceIsClosedAndANewOneWritesOn) {
                       event.adevice.which == lost;
         return removed;
     })) << "the device writing into /dev/full was never reported removed";
-    VA_DeviceRemoved(lost);
+    EXPECT_TRUE(VA_DeviceRemoved(lost));
     EXPECT_EQ(VA_GetDevice(), 0u);
     const Sint32 stood = track->pos;
     waitThreeBuffers();

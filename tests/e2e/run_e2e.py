@@ -9,8 +9,8 @@ through screenshots of the X screen and the sound stream the game sends to SDL's
                                       with a new window size, QUIT; then the saved files, and the
                                       picture of play at dusk that brewquake-duskshot makes
   run_e2e.py --build BUILD_DIR idle   left alone: the logo, the intro, the title's idle time-out
-                                      and the demo; then SIGTERM, which the game takes as a
-                                      window close
+                                      and the demo; then SIGTERM, which ends the game as
+                                      its window's close would
 
 Screens are recognised by colours of the game's own pictures (the built PNGs of media/gfx and
 the menu colours of the game), read on the 256 x 192 logical screen. Exit code 0 when every
@@ -752,7 +752,7 @@ def idle_run(build, work, artifacts, docs):
         if waited < 9:
             raise Failure("the demo began %.1f s after the title appeared, before its idle time-out" % waited)
         log("ok    demo %.1f s after the title (%s demo)", waited, "shipped" if shipped else "empty")
-        # SDL turns SIGTERM into a window close: a normal shut-down.
+        # SIGTERM, the system's close request: a normal shut-down.
         game.proc.send_signal(signal.SIGTERM)
         code = game.wait_exit(15)
         if code != 0:

@@ -127,6 +127,7 @@ protected:
     void livePlay() {
         game().setGameStatus(GAME_STATE_PLAYING);
         game().mDemo.enabled = false;
+        game().mPlayFieldDrawOnly = false;
         game().mGamePaused = false;
     }
 };
@@ -190,19 +191,21 @@ TEST_F(DeviceTest, UnmappedDevicePluggedInIsReadRaw) {
     EXPECT_EQ(inputsAsked(game()), std::vector<Uint8>{INPUT_PAUSE});
 }
 
-// Pulled out during play: live play pauses, the demo and the screens go on; the keyboard plays
-// on, and a pad still plugged in takes over.
+// Pulled out during play: live play pauses, the demo, the start banner and the screens go on; the
+// keyboard plays on, and a pad still plugged in takes over.
 TEST_F(DeviceTest, PulledOutPadPausesOnlyLivePlay) {
     struct Case {
         const char* where;
         Uint8 state;
         bool demo;
+        bool banner;
         bool paused;
     } cases[] = {
-        {"live play", GAME_STATE_PLAYING, false, true},
-        {"the demo", GAME_STATE_PLAYING, true, false},
-        {"the title", GAME_STATE_TITLE, false, false},
-        {"the game-over screen", GAME_STATE_GAME_OVER_SCREEN, false, false},
+        {"live play", GAME_STATE_PLAYING, false, false, true},
+        {"the start banner", GAME_STATE_PLAYING, false, true, false},
+        {"the demo", GAME_STATE_PLAYING, true, false, false},
+        {"the title", GAME_STATE_TITLE, false, false, false},
+        {"the game-over screen", GAME_STATE_GAME_OVER_SCREEN, false, false, false},
     };
     for (const Case& c : cases) {
         VirtualPad pad(0x0003);
@@ -211,6 +214,7 @@ TEST_F(DeviceTest, PulledOutPadPausesOnlyLivePlay) {
         livePlay();
         game().setGameStatus(c.state);
         game().mDemo.enabled = c.demo;
+        game().mPlayFieldDrawOnly = c.banner;
         VA_PlayMusic(game().mMusic[MUSIC_PLAYING].music, 1);
 
         pad.pull();
@@ -263,28 +267,31 @@ TEST_F(DeviceTest, OnePadAtATimeAndASecondTakesOverWhenTheFirstGoes) {
 
 // ---- Window focus ---------------------------------------------------------------------------
 
-// The focus lost: the normal pause in live play, nothing anywhere else; a focus gained or any
-// other window event changes nothing.
+// The focus lost: the normal pause in live play after the start banner, nothing anywhere else; a
+// focus gained or any other window event changes nothing.
 TEST_F(DeviceTest, FocusLossPausesOnlyLivePlay) {
     struct Case {
         const char* where;
         Uint8 state;
         bool demo;
+        bool banner;
         Uint8 windowEvent;
         bool paused;
     } cases[] = {
-        {"live play", GAME_STATE_PLAYING, false, SDL_WINDOWEVENT_FOCUS_LOST, true},
-        {"live play, focus gained", GAME_STATE_PLAYING, false, SDL_WINDOWEVENT_FOCUS_GAINED, false},
-        {"live play, window moved", GAME_STATE_PLAYING, false, SDL_WINDOWEVENT_MOVED, false},
-        {"the demo", GAME_STATE_PLAYING, true, SDL_WINDOWEVENT_FOCUS_LOST, false},
-        {"the title", GAME_STATE_TITLE, false, SDL_WINDOWEVENT_FOCUS_LOST, false},
-        {"the instructions", GAME_STATE_INSTRUCTIONS, false, SDL_WINDOWEVENT_FOCUS_LOST, false},
-        {"the game-over screen", GAME_STATE_GAME_OVER_SCREEN, false, SDL_WINDOWEVENT_FOCUS_LOST, false},
+        {"live play", GAME_STATE_PLAYING, false, false, SDL_WINDOWEVENT_FOCUS_LOST, true},
+        {"live play, focus gained", GAME_STATE_PLAYING, false, false, SDL_WINDOWEVENT_FOCUS_GAINED, false},
+        {"live play, window moved", GAME_STATE_PLAYING, false, false, SDL_WINDOWEVENT_MOVED, false},
+        {"the start banner", GAME_STATE_PLAYING, false, true, SDL_WINDOWEVENT_FOCUS_LOST, false},
+        {"the demo", GAME_STATE_PLAYING, true, false, SDL_WINDOWEVENT_FOCUS_LOST, false},
+        {"the title", GAME_STATE_TITLE, false, false, SDL_WINDOWEVENT_FOCUS_LOST, false},
+        {"the instructions", GAME_STATE_INSTRUCTIONS, false, false, SDL_WINDOWEVENT_FOCUS_LOST, false},
+        {"the game-over screen", GAME_STATE_GAME_OVER_SCREEN, false, false, SDL_WINDOWEVENT_FOCUS_LOST, false},
     };
     for (const Case& c : cases) {
         livePlay();
         game().setGameStatus(c.state);
         game().mDemo.enabled = c.demo;
+        game().mPlayFieldDrawOnly = c.banner;
         VA_PlayMusic(game().mMusic[MUSIC_PLAYING].music, 1);
         pushWindowEvent(c.windowEvent);
         game().pollEvents();
@@ -442,6 +449,55 @@ TEST_F(AudioDeviceTest, LostDeviceIsReplacedLater) {
         EXPECT_NE(musicPosition(track), stood) << "the new device never played";
         EXPECT_EQ(captureStdout([&] { director->reopenAudioDevice(); }), "") << "a working device is kept";
     }
+    VA_StopMusic();
+}
+
+// The device lost for real (SDL's disk driver writing into a full disk, as a USB headset pulled out)
+// and SDL's report of it still queued when the next state opens a new device, which SDL numbers as
+// the lost one: reading the old report later leaves the new device playing, and so does the
+// report of a device added.
+class AudioDeviceRace : public DirectorTest {
+protected:
+    ScopedEnv driver{"SDL_AUDIODRIVER", "disk"};
+    ScopedEnv file{"SDL_DISKAUDIOFILE", "/dev/full"};
+};
+
+TEST_F(AudioDeviceRace, ARemovalReadAfterTheDeviceWasOpenedAgainLeavesTheNewDevice) {
+    const SDL_AudioDeviceID lost = VA_GetDevice();
+    ASSERT_NE(lost, 0u) << SDL_GetError();
+    VA_Music_t* track = director->mMusic[MUSIC_TITLE].music;
+    VA_PlayMusic(track, -1);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    SDL_Event queued;
+    while (SDL_PeepEvents(&queued, 1, SDL_PEEKEVENT, SDL_AUDIODEVICEREMOVED, SDL_AUDIODEVICEREMOVED) < 1 &&
+           std::chrono::steady_clock::now() < end)
+        SDL_Delay(5);
+    ASSERT_EQ(queued.type, SDL_AUDIODEVICEREMOVED) << "the device writing into /dev/full was never reported removed";
+    ASSERT_EQ(queued.adevice.which, lost);
+
+    const std::string sound = folder->root + "/sound.raw";
+    setenv("SDL_DISKAUDIOFILE", sound.c_str(), 1);
+    std::string out = captureStdout([&] { director->reopenAudioDevice(); });  // as the next state does
+    ASSERT_NE(out.find("Audio device opened"), std::string::npos) << out;
+    ASSERT_EQ(VA_GetDevice(), lost) << "SDL gave the new device a number of its own: no race to show";
+
+    SDL_Event added;
+    SDL_zero(added);
+    added.type = SDL_AUDIODEVICEADDED;
+    const struct {
+        const char* what;
+        bool added;
+    } reports[] = {{"the old removal", false}, {"a device added", true}};
+    for (const auto& report : reports) {
+        if (report.added) SDL_PushEvent(&added);
+        out = captureStdout([&] { director->pollEvents(); });
+        EXPECT_EQ(out, "") << report.what << ": the new device was taken for the lost one";
+        EXPECT_EQ(VA_GetDevice(), lost) << report.what;
+    }
+    const Sint32 stood = musicPosition(track);
+    const auto later = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (musicPosition(track) == stood && std::chrono::steady_clock::now() < later) SDL_Delay(1);
+    EXPECT_NE(musicPosition(track), stood) << "the new device does not play";
     VA_StopMusic();
 }
 

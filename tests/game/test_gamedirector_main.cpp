@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The director's platform start-up, display settings, the fixed logic tick of the playing loop
-// and frame pacing. These run on the dummy video driver and need no media.
+// The director's platform start-up, display settings, the fixed logic tick of the playing loop,
+// frame pacing, render resets and the system's close requests. These run on the dummy video
+// driver.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,14 +13,21 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "audio/vesk_audio.h"
 #include "game/gamedirector.h"
 #include "game/menu.h"
 #include "gfx/ltexture.h"
+#include "gfx/movingsprite.h"
+#include "platform/closesignals.h"
 #include "platform/gameclock.h"
 #include "play/player.h"
+#include "support/bytes.h"
+#include "support/closesignals.h"
 #include "support/director.h"
+#include "support/fastclock.h"
 #include "support/headless.h"
 #include "support/play.h"
 
@@ -323,6 +332,135 @@ TEST_F(PlatformTest, AReplacedClockNeverWaitsForRealTime) {
     }
 }
 
+// ---- Close requests of the system -----------------------------------------------------------
+// A logout's SIGHUP, kill's SIGTERM and Ctrl-C's SIGINT, sent to the test's own process while the
+// director watches for them, as they reach the game.
+
+enum PlayState { LIVE, PAUSED_BY_ESCAPE, PAUSED_BY_FOCUS_LOSS, DYING };
+
+struct CloseCase {
+    const char* where;
+    int signal;
+    PlayState state;
+};
+
+void PrintTo(const CloseCase& c, std::ostream* os) {
+    *os << c.where;
+}
+
+// The director started where the close signals have their default handling, as from a terminal.
+class CloseRequestTest : public PlayTest {
+protected:
+    void SetUp() override {
+        terminal = std::make_unique<DefaultCloseSignals>();
+        PlayTest::SetUp();
+    }
+    void TearDown() override {
+        stopFastClock();
+        PlayTest::TearDown();
+        terminal.reset();
+    }
+    std::unique_ptr<DefaultCloseSignals> terminal;
+};
+
+class CloseRequestInPlay : public CloseRequestTest, public ::testing::WithParamInterface<CloseCase> {};
+
+// Whatever holds play, the play loop ends within a few passes of the request, and the shut-down
+// saves what the session reached.
+TEST_P(CloseRequestInPlay, EndsThePlayLoopAndTheShutDownSaves) {
+    const CloseCase& c = GetParam();
+    freezeBalloons();
+    makePlayerInvulnerable();
+    game().mScore = 54321;
+    game().updateHiScore();
+    if (c.state == PAUSED_BY_ESCAPE) {
+        press(SDL_SCANCODE_ESCAPE);
+        tick();
+        release(SDL_SCANCODE_ESCAPE);
+        tick();
+    } else if (c.state == PAUSED_BY_FOCUS_LOSS) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+        SDL_PushEvent(&e);
+        game().pollEvents();
+    } else if (c.state == DYING) {
+        game().mPlayer->setAlive(false);
+        game().mDeathCounter = DEATH_COUNTER / 2;
+    }
+    ASSERT_EQ(game().mGamePaused, c.state == PAUSED_BY_ESCAPE || c.state == PAUSED_BY_FOCUS_LOSS);
+
+    const int askAt = 20;         // clock reads into the loop
+    const int passesAfter = 100;  // a loop still running this long after the request never ends
+    int reads = 0;
+    startFastClock(director);
+    game().mTicks = gNow;
+    gHook = [&] {
+        if (++reads == askAt) raise(c.signal);
+        if (reads == askAt + passesAfter) {
+            game().mGamePaused = false;
+            game().mGameStatus = GAME_STATE_QUIT;
+        }
+    };
+    game().runGame();
+    stopFastClock();
+    EXPECT_LT(reads, askAt + passesAfter) << "play went on after the request";
+    EXPECT_EQ(game().getGameStatus(), GAME_STATE_QUIT);
+    EXPECT_FALSE(game().mGamePaused);
+
+    GameDirector* d = director;
+    director = nullptr;
+    captureStdout([&] {
+        d->unLoadMedia(GAME_STATE_PLAYING);
+        delete d;
+    });
+    EXPECT_EQ(readBytes(folder->data + "/score.bin"), scoreFile(54321));
+}
+
+INSTANTIATE_TEST_SUITE_P(States, CloseRequestInPlay,
+                         ::testing::Values(CloseCase{"LivePlay", SIGTERM, LIVE},
+                                           CloseCase{"PausedByEscape", SIGTERM, PAUSED_BY_ESCAPE},
+                                           CloseCase{"PausedByEscapeHangUp", SIGHUP, PAUSED_BY_ESCAPE},
+                                           CloseCase{"PausedByFocusLoss", SIGTERM, PAUSED_BY_FOCUS_LOSS},
+                                           CloseCase{"PausedByFocusLossInterrupt", SIGINT, PAUSED_BY_FOCUS_LOSS},
+                                           CloseCase{"DeathSequence", SIGHUP, DYING}),
+                         [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.where); });
+
+// The parts of a screen that block for a while (about a second for a fade, five for the squares,
+// the death's shake and pause nearly one) are asked to close a little way in, from another thread
+// as a signal may come: each ends soon after the request, on the real clock that paces its frames.
+class CloseRequestWhileBlocked : public CloseRequestTest {};
+
+TEST_F(CloseRequestWhileBlocked, CutsTheFadesAndTheDeathShort) {
+    using Clock = std::chrono::steady_clock;
+    const int askAfterMs = 100;
+    const double endsWithinMs = 250;  // of the second the whole shut-down may take
+    const struct {
+        const char* what;
+        std::function<void()> run;
+    } parts[] = {
+        {"the fade to colour", [&] { game().renderFade(FADE_TO_COLOR); }},
+        {"the closing bars", [&] { game().renderFade(FADE_CLOSING_BARS); }},
+        {"the random squares", [&] { game().renderFade(FADE_RANDOM_SQUARES); }},
+        {"the death's shake and pause", [&] { game().killPlayer(); }},
+    };
+    for (const auto& part : parts) {
+        watchCloseRequests();  // a watch of its own: the request of the part before is forgotten
+        Clock::time_point asked;
+        std::thread asker([&asked, askAfterMs] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(askAfterMs));
+            asked = Clock::now();
+            kill(getpid(), SIGTERM);
+        });
+        part.run();
+        const Clock::time_point ended = Clock::now();
+        asker.join();
+        const double afterRequestMs = std::chrono::duration<double, std::milli>(ended - asked).count();
+        EXPECT_LT(afterRequestMs, endsWithinMs) << part.what;
+    }
+    EXPECT_FALSE(game().mPlayer->isAlive()) << "the death itself still happened";
+}
+
 // ---- Render-target and device resets ----------------------------------------------------------
 // The dummy driver never loses a texture itself: each case wipes what the event says was lost,
 // sends the event, lets the game read it, and reads the picture back.
@@ -368,18 +506,23 @@ size_t differing(const std::vector<Rgba>& a, const std::vector<Rgba>& b) {
 
 class PausedPlayReset : public PlayTest {};
 
+// The frame drawn again is the last one, for the same moment: the bands stay where they stood.
 TEST_F(PausedPlayReset, TheLastPlayFrameIsDrawnAgainUnderThePauseMenu) {
     tick(40);
     game().mGamePaused = true;
+    auto bands = [this] {
+        return std::vector<float>{game().mScrollFastA->getPosX(), game().mScrollFastB->getPosX(),
+                                  game().mScrollSlowA->getPosX(), game().mScrollSlowB->getPosX()};
+    };
     for (Uint32 reset : RENDER_RESETS) {
         SCOPED_TRACE(resetName(reset));
-        rewindBands();
         const std::vector<Rgba> frame = drawPlayField().pixels;
+        const std::vector<float> stood = bands();
         wipe(game(), game().mBackbuffer);
         ASSERT_NE(game().mBackdrop, nullptr);  // the backdrops' own target was lost as well
         wipe(game(), game().mBackdrop);
-        rewindBands();
         receive(game(), reset);
+        EXPECT_EQ(bands(), stood);
         EXPECT_EQ(differing(pixelsOf(game(), game().mBackbuffer), frame), 0u);
         EXPECT_EQ(SDL_GetRenderTarget(game().mRenderer), nullptr);
     }

@@ -1,15 +1,19 @@
 // SPDX-License-Identifier: MIT
 // Which OpenGL the machine has: the renderer strings that mean a rasteriser on the CPU, and the
-// child process that asks, on the dummy video driver that has no OpenGL at all.
+// process that answers, the game's own executable started afresh.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "constants.h"
 #include "platform/openglprobe.h"
+#include "support/headless.h"
+#include "support/program.h"
+#include "support/scopedenv.h"
 
 namespace {
 
@@ -33,72 +37,61 @@ TEST(OpenGlRenderer, SoftwareRasterisersAreToldFromGpus) {
     for (const auto& c : cases) EXPECT_EQ(isSoftwareOpenGl(c.renderer), c.software) << c.renderer;
 }
 
-// Each case in a child of its own, as the game starts it: a process with one thread.
-template <typename Body>
-int inFreshProcess(Body body) {
-    const pid_t child = fork();
-    if (child == 0) _exit(body());
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// The threads of the calling process, as the system counts them.
-int threadsNow() {
-    FILE* status = fopen("/proc/self/status", "r");
-    int threads = 0;
-    char line[256];
-    if (status == nullptr) return 0;
-    while (fgets(line, sizeof line, status) != nullptr && sscanf(line, "Threads: %d", &threads) != 1) {
+// The probe as the game starts it, on the built game's executable, on the dummy video driver,
+// which has no OpenGL at all. In a cross build that executable runs only through the emulator.
+class OpenGlProbeRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (builtRunsEmulated()) GTEST_SKIP() << "the game's executable runs here only under the emulator";
+        unsetenv("SDL_RENDER_DRIVER");
     }
-    fclose(status);
-    return threads;
+    const std::string game = builtGameDir() + "/bin/brewquake";
+    ScopedEnv renderDriver{"SDL_RENDER_DRIVER"};
+    ScopedEnv videoDriver{"SDL_VIDEODRIVER", "dummy"};
+};
+
+bool noChildLeft() {
+    return waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD;
 }
 
-const int SECOND_THREAD_AT_START = 77;
+// Asked while other threads run, as in a game that a preloaded library or an emulator gave
+// threads before main: the probe starts all the same, answers promptly and leaves no process.
+TEST_F(OpenGlProbeRun, AnswersPromptlyWhileOtherThreadsRunAndLeavesNoProcess) {
+    // The second thread lives until the probe has answered, however slow the machine.
+    SDL_sem* answered = SDL_CreateSemaphore(0);
+    ASSERT_NE(answered, nullptr) << SDL_GetError();
+    SDL_Thread* thread =
+        SDL_CreateThread([](void* sem) { return SDL_SemWait(static_cast<SDL_sem*>(sem)); }, "busy", answered);
+    ASSERT_NE(thread, nullptr) << SDL_GetError();
+    OpenGlProbe probe;
+    probe.start(game);
+    const bool started = probe.started();
+    const auto begin = std::chrono::steady_clock::now();
+    const std::string answer = probe.renderer(OPENGL_PROBE_TIMEOUT_MS);
+    const auto took = std::chrono::steady_clock::now() - begin;
+    SDL_SemPost(answered);
+    SDL_WaitThread(thread, nullptr);
+    SDL_DestroySemaphore(answered);
 
-TEST(OpenGlProbe, TheDummyDriverAnswersNoOpenGlPromptlyAndLeavesNoChild) {
-    const int result = inFreshProcess([] {
-        // Under qemu-user every process has a thread of the emulator's from its start.
-        if (threadsNow() != 1) return SECOND_THREAD_AT_START;
-        unsetenv("SDL_RENDER_DRIVER");
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        OpenGlProbe probe;
-        probe.start();
-        if (!probe.started()) return 1;
-        const auto begin = std::chrono::steady_clock::now();
-        if (!probe.renderer(OPENGL_PROBE_TIMEOUT_MS).empty()) return 2;
-        if (std::chrono::steady_clock::now() - begin > std::chrono::milliseconds(OPENGL_PROBE_TIMEOUT_MS)) return 3;
-        if (waitpid(-1, nullptr, WNOHANG) != -1 || errno != ECHILD) return 4;  // reaped
-        return 0;
-    });
-    if (result == SECOND_THREAD_AT_START)
-        GTEST_SKIP() << "a fresh process has a second thread here (an emulator's), so the probe rightly stays off";
-    EXPECT_EQ(result, 0);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(answer, "") << "the dummy driver has no OpenGL";
+    EXPECT_LT(took, std::chrono::milliseconds(OPENGL_PROBE_TIMEOUT_MS));
+    EXPECT_TRUE(noChildLeft());
 }
 
-TEST(OpenGlProbe, NothingStartsWhenTheRendererIsChosenOrThreadsRun) {
-    const int result = inFreshProcess([] {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_RENDER_DRIVER", "software", 1);
-        OpenGlProbe chosen;
-        chosen.start();
-        if (chosen.started() || !chosen.renderer(OPENGL_PROBE_TIMEOUT_MS).empty()) return 1;
-        unsetenv("SDL_RENDER_DRIVER");
-        // The second thread lives until the probe has been asked to start, however slow the machine.
-        SDL_sem* asked = SDL_CreateSemaphore(0);
-        if (asked == nullptr) return 3;
-        SDL_Thread* thread = SDL_CreateThread(
-            [](void* sem) { return SDL_SemWait(static_cast<SDL_sem*>(sem)); }, "busy", asked);
-        OpenGlProbe threaded;
-        threaded.start();
-        const bool started = threaded.started();
-        SDL_SemPost(asked);
-        SDL_WaitThread(thread, nullptr);
-        SDL_DestroySemaphore(asked);
-        return started ? 2 : 0;
-    });
-    EXPECT_EQ(result, 0);
+TEST_F(OpenGlProbeRun, NothingStartsWhenTheRendererIsChosenOrThereIsNoProgram) {
+    OpenGlProbe unnamed;
+    unnamed.start("");
+    EXPECT_FALSE(unnamed.started());
+    OpenGlProbe missing;
+    missing.start(builtGameDir() + "/bin/no-such-program");
+    EXPECT_FALSE(missing.started());
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    OpenGlProbe chosen;
+    chosen.start(game);
+    EXPECT_FALSE(chosen.started());
+    EXPECT_EQ(chosen.renderer(OPENGL_PROBE_TIMEOUT_MS), "");
+    EXPECT_TRUE(noChildLeft());
 }
 
 }  // namespace

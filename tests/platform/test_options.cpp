@@ -12,6 +12,7 @@
 
 #include "constants.h"
 #include "game/gamedirector.h"
+#include "platform/openglprobe.h"
 #include "platform/options.h"
 #include "support/director.h"
 #include "support/headless.h"
@@ -84,6 +85,7 @@ TEST(CommandLine, HelpGoesToStandardOutputAndEndsTheRunWithSuccess) {
     EXPECT_EQ(err, "");
     EXPECT_EQ(out, commandLineHelp("brewquake"));
     for (const char* option : {"--debug", "--record-demo", "--help", "--version"}) EXPECT_NE(out.find(option), std::string::npos) << option;
+    EXPECT_EQ(out.find(OPENGL_PROBE_OPTION), std::string::npos) << "the game's own option is no player's";
 }
 
 TEST(CommandLine, AStrangerGoesToStandardErrorAndEndsTheRunWithFailure) {
@@ -155,6 +157,15 @@ TEST_F(CommandLineExecutable, AnUnknownOptionIsRefusedBeforeAnythingStarts) {
     EXPECT_EQ(run("--record-demo --godmode"), EXIT_BAD_COMMAND_LINE);
     EXPECT_EQ(read("out.txt"), "");  // not even the start-up file report
     EXPECT_EQ(read("err.txt"), "brewquake: unknown option '--godmode'\nTry 'brewquake --help' for the options.\n");
+    EXPECT_TRUE(dataFolderEmpty());
+}
+
+// The option the game gives itself for the OpenGL probe answers and does nothing else: here, with
+// no video driver to ask, it says nothing, and no game starts.
+TEST_F(CommandLineExecutable, TheProbeOptionAnswersAndStartsNoGame) {
+    EXPECT_EQ(run(OPENGL_PROBE_OPTION), 0);
+    EXPECT_EQ(read("out.txt"), "");  // not even the start-up file report
+    EXPECT_EQ(read("err.txt"), "");
     EXPECT_TRUE(dataFolderEmpty());
 }
 

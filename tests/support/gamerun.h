@@ -13,7 +13,7 @@
 struct GameRunOptions {
     std::vector<std::pair<std::string, std::string>> set;  // variables added to the environment
     std::vector<std::string> unset;                         // and taken out of it
-    // Asks the game to close (SIGTERM, which SDL turns into a window close) as soon as start-up
+    // Asks the game to close (SIGTERM, a close request of the system) as soon as start-up
     // has read config.bin, the last data file it reads, as a player closes the window.
     bool closeAfterStartUp = false;
     int seconds = 30;

@@ -60,6 +60,10 @@ std::string builtCommandLine(const std::string& path) {
     return line + shellQuoted(path);
 }
 
+bool builtRunsEmulated() {
+    return !emulatorWords().empty();
+}
+
 std::string builtMediaTool() {
 #ifdef BREWQUAKE_MEDIA_TOOL
     return BREWQUAKE_MEDIA_TOOL;

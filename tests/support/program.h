@@ -19,6 +19,9 @@ void execBuilt(const std::string& path, const std::string& arg0, const std::vect
 // the emulator in a cross build. Arguments and redirections follow it.
 std::string builtCommandLine(const std::string& path);
 
+// True in a cross build: this build's executables run under the emulator, several times slower.
+bool builtRunsEmulated();
+
 // The media tool of this build, or "" when this build copies its media from another one (a
 // cross build: the tool runs on the build machine and is tested in the build that runs it).
 std::string builtMediaTool();

@@ -14,7 +14,7 @@
 // pause and shake).
 //
 // A cycle starts each time the logo screen is entered. After the last cycle the driver sends
-// itself SIGTERM, which SDL turns into a window close, so the game leaves through its normal
+// itself SIGTERM, a close request of the system, so the game leaves through its normal
 // shut-down. Exit status 0 when every cycle ran the expected screens, the largest resident size of
 // the last cycle did not exceed the first's by more than RSS_TOLERANCE_KB, and the live heap
 // between two visits of the logo did not grow from the end of the first cycle to the end of the
@@ -196,7 +196,7 @@ int main(int argc, char* argv[]) {
                 current.heapAtStart = finalHeap = liveHeapBytes();
                 gCycleMaxRssKb = 0;
                 cycleStart = std::chrono::steady_clock::now();
-                // SDL turns it into a window close, seen by the logo's first pass.
+                // A close request, seen by the logo's first pass.
                 if (int(done.size()) == cycles && !stopSent) {
                     stopSent = true;
                     kill(getpid(), SIGTERM);
