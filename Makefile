@@ -5,7 +5,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps deps-test build play test clean package-test
+.PHONY: deps deps-test build play test check clean package-test mutants
 .PHONY: test-tsan bench demo
 .PHONY: test-asan fuzz
 .PHONY: longrun
@@ -72,11 +72,22 @@ test: build
 	$(MAKE) --no-print-directory test-windows
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# The edit-build-test loop: the native build's unit tests alone (no sanitizers, cross builds or
+# end-to-end runs), in well under a minute.
+check: build
+	ctest --test-dir $(BUILD) -LE e2e --output-on-failure -j $(JOBS)
+
+# Mutation testing (scripts/mutants.py, in scratch copies under build-mutants/): FILES="source/..."
+# for every line of those files, SINCE=REF for the lines of source/ changed since REF (both may be
+# given), MUTANTS_FLAGS for the rest. Not part of `make test`.
+mutants: media deps-test
+	python3 scripts/mutants.py --build $(BUILD) $(if $(SINCE),--since $(SINCE)) $(MUTANTS_FLAGS) $(FILES)
+
 clean:
 	rm -rf $(BUILD)
 	rm -rf $(TSAN_BUILD) $(BENCH_BUILD)
 	rm -rf $(ASAN_BUILD) $(FUZZ_BUILD) $(LSAN_BUILD)
-	rm -rf build-arm64 build-armhf build-check-web build-check-windows $(WINDOWS_BUILD)
+	rm -rf build-arm64 build-armhf build-check-web build-check-windows build-mutants $(WINDOWS_BUILD)
 
 test-tsan: deps-test
 	CC=clang CXX=clang++ cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -192,8 +203,9 @@ test-windows: windows build
 		--frames $(WINDOWS_BUILD)/native-frames-2.txt --work $(WINDOWS_BUILD)/e2e
 
 # The Debian package built from a clean copy of the sources, checked with lintian, installed on
-# this machine and played twice by an unprivileged user (scripts/package-test.sh; needs root).
-# About 40 s on a busy 15-core machine; not part of `make test`.
+# this machine and played twice by an unprivileged user (scripts/package-test.sh; needs root,
+# taken through sudo when not root). About 40 s on a busy 15-core machine; not part of
+# `make test`, run by CI after it.
 package-test:
 	bash scripts/install-deps.sh play package
-	JOBS=$(JOBS) bash scripts/package-test.sh
+	$(if $(filter 0,$(shell id -u)),,sudo) env JOBS=$(JOBS) WORK=$(WORK) bash scripts/package-test.sh

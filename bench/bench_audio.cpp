@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The mixer's two costs: one callback with everything playing (on the audio thread, against the
-// 21.3 ms a 1024-frame buffer lasts) and loading a minute of music (on the main thread, while a
-// state's media load).
+// The mixer's costs: one callback with everything playing (on the audio thread, against the
+// 21.3 ms a 1024-frame buffer lasts), loading a minute of music (on the main thread, while a
+// state's media load) and streaming it (on the decoder thread, against the minute it lasts).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -50,16 +50,16 @@ VA_Sound_t* soundOf(const std::vector<Sint16>& values) {
     return sound;
 }
 
-VA_Music_t* musicOf(const std::vector<Sint16>& values) {
-    const size_t bytes = values.size() * sizeof(Sint16);
-    VA_Music_t* music = new VA_Music_t{Sint32(values.size() / VA_DEVICE_CHANNELS), 0, 0,
-                                       static_cast<Sint16*>(SDL_malloc(bytes)), VA_MUSIC_STOPPED};
-    memcpy(music->output, values.data(), bytes);
-    return music;
+// A track file of musicLike, written once per benchmark.
+std::string trackOf(int seconds) {
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("brewquake-bench-" + std::to_string(seconds) + "s.ogg")).string();
+    return writeOgg(path, VA_DEVICE_FREQ, VA_DEVICE_CHANNELS, musicLike(seconds)) ? path : "";
 }
 
 void BM_CallbackMusicAndFiveSounds(benchmark::State& state) {
-    VA_Music_t* track = musicOf(musicLike(10));
+    const std::string path = trackOf(10);
+    VA_Music_t* track = VA_LoadMusic(path.c_str());
     VA_PlayMusic(track, -1);
     // Sounds of different lengths, looping, so loop points fall into some buffers.
     std::vector<VA_Sound_t*> sounds;
@@ -69,46 +69,69 @@ void BM_CallbackMusicAndFiveSounds(benchmark::State& state) {
     }
     std::vector<Uint8> stream(static_cast<size_t>(BUFFER_BYTES));
     std::size_t allocations = 0;
-    const auto start = std::chrono::steady_clock::now();
+    double mixing = 0.0;
     for (auto _ : state) {
+        VA_FillMusicRing();  // the decoder thread's part, not timed
         AllocationScope heap;
+        const auto start = std::chrono::steady_clock::now();
         audioCallback(nullptr, stream.data(), BUFFER_BYTES);
+        const double seconds = secondsSince(start);
         allocations += heap.count();
         benchmark::DoNotOptimize(stream.data());
         benchmark::ClobberMemory();
+        state.SetIterationTime(seconds);
+        mixing += seconds;
     }
     state.counters["allocs_per_callback"] = benchmark::Counter(double(allocations), benchmark::Counter::kAvgIterations);
     // Wall time of one callback over the time its buffer lasts (the console shows 1.5m for 0.0015).
-    state.counters["buffer_share"] = secondsSince(start) / double(state.iterations()) / BUFFER_SECONDS;
+    state.counters["buffer_share"] = mixing / double(state.iterations()) / BUFFER_SECONDS;
     for (int k = 0; k < VA_MAX_CHANNELS; k++)
         if (VA_GetChannelState(k) != VA_CHANNEL_PLAYING) state.SkipWithError("a channel stopped");
     VA_StopChannel(VA_ALL_CHANNELS);
     for (VA_Sound_t* s : sounds) VA_DeleteSound(s);
     VA_DeleteMusic(track);
+    std::filesystem::remove(path);
 }
-BENCHMARK(BM_CallbackMusicAndFiveSounds)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CallbackMusicAndFiveSounds)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
+// Opening and checking a minute of music, then releasing it: what a state's load and release spend
+// on a track.
 void BM_LoadMinuteOfMusic(benchmark::State& state) {
-    const std::string path = (std::filesystem::temp_directory_path() / "brewquake-bench-minute.ogg").string();
-    if (!writeOgg(path, VA_DEVICE_FREQ, VA_DEVICE_CHANNELS, musicLike(TRACK_SECONDS))) {
+    const std::string path = trackOf(TRACK_SECONDS);
+    if (path.empty()) {
         state.SkipWithError("cannot write the track");
         return;
     }
-    double deleting = 0.0;
-    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         VA_Music_t* music = VA_LoadMusic(path.c_str());
-        if (music->samples != TRACK_SECONDS * VA_DEVICE_FREQ) state.SkipWithError("the track did not decode whole");
-        const auto deleteStart = std::chrono::steady_clock::now();
+        if (music->samples != TRACK_SECONDS * VA_DEVICE_FREQ) state.SkipWithError("the track did not open");
         VA_DeleteMusic(music);
-        deleting += secondsSince(deleteStart);
     }
-    // Seconds of music loaded per second spent loading.
-    state.counters["x_real_time"] = double(state.iterations()) * TRACK_SECONDS / secondsSince(start);
-    // Releasing the track, which the main thread does with the audio device locked.
-    state.counters["delete_ms"] = benchmark::Counter(deleting * 1000.0, benchmark::Counter::kAvgIterations);
     std::filesystem::remove(path);
 }
-BENCHMARK(BM_LoadMinuteOfMusic)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_LoadMinuteOfMusic)->Unit(benchmark::kMillisecond);
+
+// Streaming a minute of music through the ring as the decoder thread does, buffer by buffer.
+void BM_StreamMinuteOfMusic(benchmark::State& state) {
+    const std::string path = trackOf(TRACK_SECONDS);
+    VA_Music_t* music = VA_LoadMusic(path.c_str());
+    std::vector<Uint8> stream(static_cast<size_t>(BUFFER_BYTES));
+    const int buffers = TRACK_SECONDS * VA_DEVICE_FREQ / VA_BUFFER_FRAMES;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        VA_PlayMusic(music, 0);
+        for (int b = 0; b < buffers; b++) {
+            VA_FillMusicRing();
+            audioCallback(nullptr, stream.data(), BUFFER_BYTES);
+        }
+        if (VA_GetMusicState() != VA_MUSIC_PLAYING) state.SkipWithError("the track ended early");
+    }
+    // Seconds of music streamed per second spent: the margin the decoder thread has.
+    state.counters["x_real_time"] = double(state.iterations()) * TRACK_SECONDS / secondsSince(start);
+    VA_StopMusic();
+    VA_DeleteMusic(music);
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_StreamMinuteOfMusic)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace

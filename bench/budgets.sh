@@ -14,9 +14,13 @@ FRAME_BUDGET=12000000
 # The worst tick and the audio callback each under 1 % of a frame.
 TICK_BUDGET=$((FRAME_BUDGET / 100))
 AUDIO_BUDGET=$((FRAME_BUDGET / 100))
-# Loading the play state's media, most of it decoding the play music: 1.64 thousand million
-# when the budget was set, about 1.4 s of a 1.2 GHz in-order core.
-LOAD_BUDGET=1800000000
+# Entering any state (its media loaded, its first frame drawn) within a tenth of a second of a
+# 1 GHz in-order core, so that every screen change feels instant on a small board. Entering play
+# took 1.64 thousand million while its music was decoded whole at load.
+ENTER_BUDGET=100000000
+# Start-up to the first present at half of what it took while the title music was decoded whole
+# at start-up (1.04 thousand million counted so).
+STARTUP_BUDGET=519000000
 
 SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy \
     valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$out/cg.%p" \
@@ -54,6 +58,11 @@ echo "instruction budgets (callgrind):"
 check frame "busiest play frame, window size 3, software renderer" "$FRAME_BUDGET"
 check tick "tick of the rules on the busiest field" "$TICK_BUDGET"
 check audio "audio callback, play music and five sounds" "$AUDIO_BUDGET"
-check load "loading the play state's media" "$LOAD_BUDGET"
+check startup "start-up to the first present of the logo" "$STARTUP_BUDGET"
+for state in logo intro title instructions playing game_over; do
+    check "enter_$state" "entering the $state state (media, first frame)" "$ENTER_BUDGET"
+done
+# The decoder thread's work, beside the game: shown, not budgeted.
+if [ -n "${count[decode]:-}" ]; then printf '%-58s %17d\n' "decoding a second of the play music ahead (decoder thread)" "${worst[decode]}"; fi
 [ "$status" -eq 0 ] || echo "budgets: FAILED: a budget is exceeded"
 exit "$status"

@@ -217,11 +217,17 @@ const int VA_MAX_CHANNELS = 5;         // sound effects heard at once
 const int VA_ALL_CHANNELS = -1;        // channel number that selects all of them
 const int VA_NO_CHANNEL = -2;          // what playing no sound returns; every channel operation ignores it
 const int VA_SOUND_VOLUME = 64;        // of SDL_MIX_MAXVOLUME: sounds mix in at half level
-// Music files the mixer accepts before it decodes them: mono or stereo, a rate in this range (Hz) and
-// at most this long. A track is held decoded in memory, 10 minutes of stereo are 110 MB.
+// Music files the mixer accepts before it decodes anything: mono or stereo, a rate in this range
+// (Hz) and at most this long, so that a pass counted in 16-bit values fits its 32-bit counters.
 const int VA_MUSIC_MIN_RATE = 8000;
 const int VA_MUSIC_MAX_RATE = 192000;
 const int VA_MUSIC_MAX_SECONDS = 600;
+// The music ring the playing track is decoded ahead into: 1.37 s at the device settings. A power of
+// two, so that its 32-bit byte counters wrap around with it.
+const Uint32 VA_MUSIC_RING_BYTES = 1u << 18;
+// What starting a track decodes at once, and what the main loop's pump decodes at most per frame
+// where SDL has no threads: 85 ms at 48000 Hz, five times what a frame at 60 Hz plays.
+const int VA_MUSIC_CHUNK_FRAMES = 4096;
 // File layouts the loaders walk before the decoders see a file.
 const int OGG_PAGE_HEADER_BYTES = 27;      // up to and with the segment count
 const int OGG_SEGMENT_MAX_BYTES = 255;     // a shorter segment ends its packet

@@ -229,7 +229,7 @@ long long closeLimitMs() {
 // would close it: the data files saved, exit status 0, within the second a session's end allows.
 TEST(GameExecutable, EachCloseSignalSavesTheDataAndEndsWithinASecond) {
     SKIP_WITHOUT_MEDIA();
-    for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
+    for (int signal : CLOSE_SIGNALS) {
         SCOPED_TRACE(strsignal(signal));
         GameCopy game(true);
         const ProgramRun run = runProgram({game.folder.executable()}, game.folder.root,

@@ -5,7 +5,7 @@
 //                                 CLOCK_MONOTONIC) to path; the load time is taken just before main
 //   BREWQUAKE_BENCH_RUN_MS=n      keep running and post one SDL_QUIT at the first present after n ms,
 //                                 so the game shuts down through its normal path
-//   BREWQUAKE_BENCH_MUSIC_LOG=path  appends "<ms since load> <file>" for every music track decoded,
+//   BREWQUAKE_BENCH_MUSIC_LOG=path  appends "<ms since load> <file>" for every music track opened,
 //                                 which shows the states the run went through
 //   BREWQUAKE_BENCH_KEY_MS=n      at the first present after n ms, a press of the space bar goes
 //                                 into SDL's event queue, its release at the first one 100 ms
@@ -92,19 +92,20 @@ void logMusic(const char* filename) {
 
 }  // namespace
 
-// The mixer opens every track through one of the decoder's two file entries.
-extern "C" int stb_vorbis_decode_filename(const char* filename, int* channels, int* rate, short** output) {
-    using Decode = int (*)(const char*, int*, int*, short**);
-    static Decode real = reinterpret_cast<Decode>(dlsym(RTLD_NEXT, "stb_vorbis_decode_filename"));
-    logMusic(filename);
-    return real(filename, channels, rate, output);
-}
-
-extern "C" void* stb_vorbis_open_filename(const char* filename, int* error, const void* alloc) {
-    using Open = void* (*)(const char*, int*, const void*);
-    static Open real = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "stb_vorbis_open_filename"));
-    logMusic(filename);
-    return real(filename, error, alloc);
+// The mixer opens every track as a file of its own that it hands to the decoder; the log names it
+// by its descriptor's link.
+extern "C" void* stb_vorbis_open_file(FILE* file, int closeOnFree, int* error, const void* alloc) {
+    using Open = void* (*)(FILE*, int, int*, const void*);
+    static Open real = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "stb_vorbis_open_file"));
+    char link[64];
+    char path[4096];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fileno(file));
+    const ssize_t length = readlink(link, path, sizeof path - 1);
+    if (length > 0) {
+        path[length] = '\0';
+        logMusic(path);
+    }
+    return real(file, closeOnFree, error, alloc);
 }
 
 extern "C" void SDL_RenderPresent(SDL_Renderer* renderer) {

@@ -2,6 +2,7 @@
 // vesk_audio: the mixer. See vesk_audio.h for who calls what and on which thread.
 #include "audio/vesk_audio.h"
 
+#include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -47,22 +48,6 @@ static void freeChannel(int channel) {
     channels[channel].state = VA_CHANNEL_FREE;
 }
 
-// Sets up the conversion from the given format to the device settings; false when there is none.
-static bool buildConversion(SDL_AudioCVT* cvt, SDL_AudioFormat format, int fileChannels, int fileRate) {
-    return SDL_BuildAudioCVT(cvt, format, fileChannels, fileRate, VA_format, VA_channels, VA_freq) >= 0;
-}
-
-// Converts the len bytes of samples at the start of buf, which holds len * cvt->len_mult bytes, in
-// place. Returns the length of the result in bytes, cut to whole device frames, or -1 when the
-// samples cannot be converted.
-static Sint64 convertInPlace(SDL_AudioCVT* cvt, Uint8* buf, int len) {
-    cvt->buf = buf;
-    cvt->len = len;
-    if (SDL_ConvertAudio(cvt) < 0) return -1;
-    const int frameBytes = SDL_AUDIO_BITSIZE(VA_format) / 8 * VA_channels;
-    return cvt->len_cvt - cvt->len_cvt % frameBytes;
-}
-
 // Converts len bytes of samples in the given format to the device settings. Returns a buffer the
 // caller frees with SDL_free and sets *outLength to its length in bytes, cut to whole device
 // frames. Returns null and 0 when the samples cannot be converted.
@@ -70,20 +55,25 @@ static Uint8* convertToDevice(const Uint8* data, Sint64 len, SDL_AudioFormat for
                               int fileRate, Uint32* outLength) {
     *outLength = 0;
     SDL_AudioCVT cvt;
-    if (len <= 0 || !buildConversion(&cvt, format, fileChannels, fileRate)) return nullptr;
+    if (len <= 0 || SDL_BuildAudioCVT(&cvt, format, fileChannels, fileRate, VA_format, VA_channels, VA_freq) < 0)
+        return nullptr;
     if (len > INT_MAX / cvt.len_mult) return nullptr;  // SDL counts bytes in an int
 
     Uint8* buf = static_cast<Uint8*>(SDL_malloc(static_cast<size_t>(len) * cvt.len_mult));
     if (buf == nullptr) return nullptr;
     SDL_memcpy(buf, data, static_cast<size_t>(len));
-    const Sint64 converted = convertInPlace(&cvt, buf, static_cast<int>(len));
-    if (converted < 0) {
+    cvt.buf = buf;
+    cvt.len = static_cast<int>(len);
+    if (SDL_ConvertAudio(&cvt) < 0) {
         SDL_free(buf);
         return nullptr;
     }
-    *outLength = static_cast<Uint32>(converted);
+    const int frameBytes = SDL_AUDIO_BITSIZE(VA_format) / 8 * VA_channels;
+    *outLength = static_cast<Uint32>(cvt.len_cvt - cvt.len_cvt % frameBytes);
     return buf;
 }
+
+static void startDecoderThread();  // with the music streaming, below
 
 // Opens the default playback device with the settings and starts it; 0 when it cannot be opened.
 static SDL_AudioDeviceID openDevice() {
@@ -107,6 +97,7 @@ void VA_Init(int freq, SDL_AudioFormat format, int channels) {
     VA_freq = freq;
     VA_format = format;
     VA_channels = static_cast<Uint8>(channels);
+    startDecoderThread();
     // On failure VA_device stays 0 and nothing is heard.
     VA_device = openDevice();
 }
@@ -198,16 +189,200 @@ static bool vorbisCommentsFit(const char* filename) {
     return true;
 }
 
-// Decodes a whole Ogg Vorbis file and converts it to the device settings. Returns the samples
-// (SDL_malloc'd) and sets *outLength to their length in bytes, cut to whole device frames; null and 0
-// for a file that is refused. The header is checked before anything is decoded: the mixer only
-// converts mono and stereo, and a modded or damaged file that claims hours of sound would otherwise
-// take all memory. The decode stops at the length the file gave, whatever its pages hold.
+// ---- Music streaming ---------------------------------------------------------------------------
 //
-// The track is decoded straight into the buffer it is converted in and kept in, sized from the
-// length the header gave: a long track is held once while it loads, not twice.
-static Uint8* loadMusicFile(const char* filename, Uint32* outLength) {
-    *outLength = 0;
+// One track plays at a time, so one ring serves them all: VA_PlayMusic empties it and makes its
+// track the streamed one. The decoder (the decoder thread, the main loop's pump, or VA_PlayMusic
+// decoding the first chunk) appends to the ring; the callback takes from its front. Each side moves
+// only its own counter, so neither waits for the other. The counters count bytes and wrap around
+// with the ring; written - read is what the ring holds.
+//
+// The decoder runs a track for ever: at the end of a pass it goes back to the top and decodes the
+// next pass straight after it, so a loop point is joined without a gap. The callback counts the
+// passes (times) and stops where the last one ends; what was decoded beyond it is thrown away when
+// the track plays again.
+//
+// The decoder's side (the stream's fields, the streamed track) is guarded by decoderLock, which the
+// callback never takes. A holder decodes at most one Vorbis packet before it lets go.
+
+struct VA_Stream_t {
+    stb_vorbis* vorbis;
+    int channels;                 // of the file: 1 or 2
+    Sint64 frames;                // the file's length in its sample frames; a pass decodes no further
+    SDL_AudioStream* converter;   // from the file's rate and channels to the device settings
+    // Where the decoder stands in the current pass.
+    Sint64 decoded;               // sample frames of the file
+    Uint32 passBytes;             // bytes put into the ring
+    bool flushed;                 // the pass's last packet is in the converter, which empties
+    // 16-bit values of one pass at the device settings, known once the decoder has reached the end of
+    // the first pass, -1 until then. Every pass is the same. Stored before anything of the next pass
+    // goes into the ring, so the callback that sees the next pass's bytes also sees where it starts.
+    std::atomic<Sint32> passValues;
+};
+
+static Uint8 ring[VA_MUSIC_RING_BYTES];
+static std::atomic<Uint32> ringWritten{0};
+static std::atomic<Uint32> ringRead{0};
+
+static SDL_mutex* decoderLock = nullptr;  // made by VA_Init; without it only the main thread decodes
+static SDL_sem* decoderWake = nullptr;    // posted by the callback; null where no decoder thread runs
+static VA_Music_t* streamed = nullptr;    // the track the ring holds (decoderLock)
+
+static void lockDecoder() {
+    if (decoderLock != nullptr) SDL_LockMutex(decoderLock);
+}
+
+static void unlockDecoder() {
+    if (decoderLock != nullptr) SDL_UnlockMutex(decoderLock);
+}
+
+static void wakeDecoder() {
+    if (decoderWake != nullptr) SDL_SemPost(decoderWake);
+}
+
+static Uint32 ringRoom() {
+    return VA_MUSIC_RING_BYTES - (ringWritten - ringRead);
+}
+
+static void ringPut(const Uint8* data, Uint32 bytes) {
+    const Uint32 written = ringWritten;
+    const Uint32 at = written % VA_MUSIC_RING_BYTES;
+    const Uint32 first = SDL_min(bytes, VA_MUSIC_RING_BYTES - at);
+    SDL_memcpy(ring + at, data, first);
+    SDL_memcpy(ring, data + first, bytes - first);
+    ringWritten = written + bytes;
+}
+
+static void ringTake(Uint8* out, Uint32 bytes) {
+    const Uint32 read = ringRead;
+    const Uint32 at = read % VA_MUSIC_RING_BYTES;
+    const Uint32 first = SDL_min(bytes, VA_MUSIC_RING_BYTES - at);
+    SDL_memcpy(out, ring + at, first);
+    SDL_memcpy(out + first, ring, bytes - first);
+    ringRead = read + bytes;
+}
+
+// Back to the top of the file, for the first pass or the next.
+static void rewindStream(VA_Stream_t& s) {
+    SDL_AudioStreamClear(s.converter);
+    s.passBytes = 0;
+    s.flushed = false;
+    // A file that cannot go back to its top ends the pass at once.
+    s.decoded = stb_vorbis_seek_start(s.vorbis) ? 0 : s.frames;
+}
+
+// One step of the decoder, with decoderLock held: converted music into the ring, or the next
+// Vorbis packet into the converter, or the end of a pass. Adds the bytes it put into the ring to
+// *added; false when it could do nothing: the ring is full, or the track has nothing to give.
+static bool decodeStep(Uint32* added) {
+    if (streamed == nullptr || streamed->stream == nullptr) return false;
+    VA_Stream_t& s = *streamed->stream;
+    const Uint32 frameBytes = Uint32(sizeof(Sint16)) * VA_channels;
+    if (ringRoom() < frameBytes) return false;
+
+    // Whole device frames through a buffer of their own: the ring may wrap inside one.
+    static Uint8 converted[VORBIS_MAX_FRAME_SAMPLES * sizeof(Sint16) * 2];
+    const int ready = SDL_AudioStreamAvailable(s.converter);
+    if (ready > 0) {
+        Uint32 bytes = SDL_min(SDL_min(Uint32(ready), ringRoom()), Uint32(sizeof converted));
+        bytes -= bytes % frameBytes;
+        const int got = SDL_AudioStreamGet(s.converter, converted, int(bytes));
+        if (got <= 0) return false;
+        ringPut(converted, Uint32(got));
+        s.passBytes += Uint32(got);
+        *added += Uint32(got);
+        return true;
+    }
+    if (s.flushed) {  // the whole pass is in the ring
+        if (s.passValues < 0) s.passValues = Sint32(s.passBytes / sizeof(Sint16));
+        if (s.passBytes == 0) return false;  // nothing of the file decodes: the track is silence
+        rewindStream(s);
+        return true;
+    }
+    // Room for a whole packet, so none is cut short. The decode stops at the length the file
+    // gave, whatever its pages hold.
+    static short packet[VORBIS_MAX_FRAME_SAMPLES * 2];
+    const int n = s.decoded < s.frames
+                      ? stb_vorbis_get_frame_short_interleaved(s.vorbis, s.channels, packet, int(SDL_arraysize(packet)))
+                      : 0;
+    if (n > 0 && SDL_AudioStreamPut(s.converter, packet, n * s.channels * int(sizeof(short))) == 0) {
+        s.decoded += n;
+        return true;
+    }
+    SDL_AudioStreamFlush(s.converter);
+    s.flushed = true;
+    return true;
+}
+
+// Decodes the streamed track ahead until the ring is full or at least `limit` bytes went in, one
+// step per hold of decoderLock. Returns the bytes added.
+static Uint32 decodeAhead(Uint32 limit) {
+    Uint32 added = 0;
+    bool more = true;
+    while (more && added < limit) {
+        lockDecoder();
+        more = decodeStep(&added);
+        unlockDecoder();
+    }
+    return added;
+}
+
+static Uint32 chunkBytes() {
+    return Uint32(VA_MUSIC_CHUNK_FRAMES) * Uint32(sizeof(Sint16)) * VA_channels;
+}
+
+// Makes the track the streamed one from its top: the ring emptied, the decoder rewound and the
+// first chunk decoded, so the callback after it plays the start. The callback must not be taking
+// from the ring: no track may be playing.
+static void startStream(VA_Music_t* music) {
+    lockDecoder();
+    streamed = music;
+    ringRead = 0;
+    ringWritten = 0;
+    if (music->stream != nullptr) rewindStream(*music->stream);
+    unlockDecoder();
+    decodeAhead(chunkBytes());
+    wakeDecoder();
+}
+
+static int decoderThread(void*) {
+    for (;;) {
+        SDL_SemWait(decoderWake);
+        decodeAhead(VA_MUSIC_RING_BYTES);
+    }
+}
+
+// Once per run, from the first VA_Init: where SDL has threads, the decoder thread keeps the ring
+// full from then on; elsewhere decoderWake stays null and the main loop's VA_PumpMusic alone feeds
+// the ring.
+static void startDecoderThread() {
+    if (decoderLock != nullptr) return;
+    decoderLock = SDL_CreateMutex();
+    decoderWake = SDL_CreateSemaphore(0);
+    SDL_Thread* thread = decoderLock != nullptr && decoderWake != nullptr
+                             ? SDL_CreateThread(decoderThread, "music decoder", nullptr)
+                             : nullptr;
+    if (thread != nullptr) {
+        SDL_DetachThread(thread);  // it waits for the callback until the process ends
+    } else if (decoderWake != nullptr) {
+        SDL_DestroySemaphore(decoderWake);
+        decoderWake = nullptr;
+    }
+}
+
+Uint32 VA_PumpMusic() {
+    return decodeAhead(chunkBytes());
+}
+
+void VA_FillMusicRing() {
+    decodeAhead(VA_MUSIC_RING_BYTES);
+}
+
+// Opens an Ogg Vorbis file for streaming; null for a file that is refused. The header is checked
+// before anything is decoded: the mixer only converts mono and stereo, and a modded or damaged file
+// that claims hours of sound would overflow the counters of a pass. The first packet is decoded
+// once, as a check that the file has sound at all. *frames is the length at the device rate.
+static VA_Stream_t* openStream(const char* filename, Sint32* frames) {
     if (!vorbisCommentsFit(filename)) return nullptr;
     int error = 0;
     FILE* file = openRegularFile(filename);
@@ -219,56 +394,21 @@ static Uint8* loadMusicFile(const char* filename, Uint32* outLength) {
     const int channels = info.channels;
     const Sint64 rate = info.sample_rate;
     const Sint64 length = stb_vorbis_stream_length_in_samples(vorbis);  // frames; 0 when unknown
-    SDL_AudioCVT cvt;
+    SDL_AudioStream* converter = nullptr;
     if (channels < 1 || channels > 2 || rate < VA_MUSIC_MIN_RATE || rate > VA_MUSIC_MAX_RATE || length <= 0 ||
         length > rate * VA_MUSIC_MAX_SECONDS || !stb_vorbis_seek_start(vorbis) ||
-        !buildConversion(&cvt, AUDIO_S16LSB, channels, static_cast<int>(rate))) {
+        (converter = SDL_NewAudioStream(AUDIO_S16LSB, Uint8(channels), int(rate), VA_format, VA_channels, VA_freq)) ==
+            nullptr) {
         stb_vorbis_close(vorbis);
         return nullptr;
     }
-
-    // Room for one more Vorbis frame than the length: the decoder is always given room for a whole
-    // frame, since a frame that does not fit is cut short, and the last one may run past the length.
-    const Sint64 capacity = (length + VORBIS_MAX_FRAME_SAMPLES) * channels;  // 16-bit values
-    const Sint64 capacityBytes = capacity * Sint64(sizeof(short));
-    Uint8* buf = nullptr;
-    if (capacityBytes <= INT_MAX / cvt.len_mult)  // SDL counts bytes in an int
-        buf = static_cast<Uint8*>(SDL_malloc(static_cast<size_t>(capacityBytes) * cvt.len_mult));
-    short* data = reinterpret_cast<short*>(buf);
-    Sint64 used = 0;  // 16-bit values
-    Sint64 frames = 0;
-    while (data != nullptr && frames < length) {
-        const int n = stb_vorbis_get_frame_short_interleaved(vorbis, channels, data + used, int(capacity - used));
-        if (n == 0) break;
-        frames += n;
-        used += Sint64(n) * channels;
-    }
-    stb_vorbis_close(vorbis);
-    if (buf == nullptr || frames == 0) {
-        SDL_free(buf);
-        return nullptr;
-    }
-
-    const Sint64 converted = convertInPlace(&cvt, buf, static_cast<int>(used * Sint64(sizeof(short))));
-    if (converted < 0) {
-        SDL_free(buf);
-        return nullptr;
-    }
-    // What the conversion did not use goes back: with a change of rate that can be most of it.
-    if (converted > 0) {
-        if (Uint8* fitted = static_cast<Uint8*>(SDL_realloc(buf, static_cast<size_t>(converted)))) buf = fitted;
-    }
-    *outLength = static_cast<Uint32>(converted);
-    return buf;
+    *frames = Sint32(length * VA_freq / rate);
+    return new VA_Stream_t{vorbis, channels, length, converter, 0, 0, false, {-1}};
 }
 
 VA_Music_t* VA_LoadMusic(const char* filename) {
     VA_Music_t* music = new VA_Music_t{0, 0, 0, nullptr, VA_MUSIC_STOPPED};
-    Uint32 length = 0;
-    music->output = reinterpret_cast<Sint16*>(loadMusicFile(filename, &length));
-    // Counted at the device rate: a file at another rate converts to more or fewer frames than
-    // it decoded, and the callback must stop at the end of what was converted.
-    music->samples = static_cast<Sint32>(length / (sizeof(Sint16) * VA_channels));
+    music->stream = openStream(filename, &music->samples);
     return music;
 }
 
@@ -280,9 +420,12 @@ void VA_PlayMusic(VA_Music_t* music, int loop) {
         current_music->state = VA_MUSIC_STOPPED;
     }
     current_music = music;
-    current_music->pos = 0;
-    current_music->state = VA_MUSIC_PLAYING;
-    current_music->times = loop;
+    music->pos = 0;
+    music->times = loop;
+    unlockDevice();
+    startStream(music);
+    lockDevice();
+    music->state = VA_MUSIC_PLAYING;
     unlockDevice();
 }
 
@@ -294,6 +437,12 @@ void VA_PauseMusic() {
 }
 
 void VA_ResumeMusic() {
+    lockDevice();
+    VA_Music_t* music = current_music;
+    const bool stopped = music != nullptr && music->state == VA_MUSIC_STOPPED;
+    unlockDevice();
+    // The ring of a stopped track holds where it stopped, not its top.
+    if (stopped) startStream(music);
     lockDevice();
     if (current_music != nullptr && current_music->state != VA_MUSIC_INVALID)
         current_music->state = VA_MUSIC_PLAYING;
@@ -320,9 +469,15 @@ void VA_DeleteMusic(VA_Music_t* music) {
     if (music == nullptr) return;
     lockDevice();
     if (music == current_music) current_music = nullptr;
-    SDL_free(music->output);
-    music->output = nullptr;
     unlockDevice();
+    lockDecoder();
+    if (music == streamed) streamed = nullptr;
+    if (music->stream != nullptr) {
+        stb_vorbis_close(music->stream->vorbis);
+        SDL_FreeAudioStream(music->stream->converter);
+        delete music->stream;
+    }
+    unlockDecoder();
     delete music;
 }
 
@@ -434,34 +589,39 @@ void VA_DeleteSound(VA_Sound_t* sound) {
     delete sound;
 }
 
-// Copies the current track into the whole buffer at full level. A pass that ends inside the
-// buffer goes on from the start of the track while passes remain, as often as the buffer needs,
-// so a track shorter than one buffer loops seamlessly too.
+// Copies the current track from the ring into the whole buffer at full level. A pass that ends
+// inside the buffer goes on from the start of the track while passes remain, as often as the
+// buffer needs, so a track shorter than one buffer loops seamlessly too. Where the decoder is
+// behind, the rest of the buffer stays silent and the track goes on from there next time.
 static void mixMusic(Uint8* stream, int len) {
     VA_Music_t* music = current_music;
     if (music == nullptr || music->state != VA_MUSIC_PLAYING) return;
 
-    const Sint32 total = music->samples * VA_channels;  // 16-bit values of the track
-    const Uint8* output = reinterpret_cast<const Uint8*>(music->output);
-    int filled = 0;
+    // What the ring holds is read before the length of a pass, which the decoder stores before it
+    // adds anything of the next pass: the next pass is never taken for more of this one.
+    Uint32 buffered = ringWritten - ringRead;
+    const Sint32 total = music->stream != nullptr ? music->stream->passValues.load() : 0;  // -1: not known yet
+    Uint32 filled = 0;
     for (;;) {
-        const int left = (total - music->pos) * int(sizeof(Sint16));
-        const int size = SDL_min(left, len - filled);
-        if (size > 0) SDL_memcpy(stream + filled, output + music->pos * sizeof(Sint16), size);
-        music->pos += size / int(sizeof(Sint16));
+        Uint32 size = SDL_min(Uint32(len) - filled, buffered);
+        if (total >= 0) size = SDL_min(size, Uint32(total - music->pos) * Uint32(sizeof(Sint16)));
+        ringTake(stream + filled, size);
+        buffered -= size;
+        music->pos += Sint32(size / sizeof(Sint16));
         filled += size;
-        if (filled >= len) return;
+        if (filled >= Uint32(len) || total < 0 || music->pos < total) break;
 
         // The pass ended inside this buffer.
         if (music->times == 0) {
             music->pos = 0;
             music->state = VA_MUSIC_STOPPED;
-            return;
+            break;
         }
         if (music->times > 0) music->times--;
         music->pos = 0;
-        if (total == 0 && music->times < 0) return;  // an empty track loops for ever in silence
+        if (total == 0 && music->times < 0) break;  // an empty track loops for ever in silence
     }
+    wakeDecoder();
 }
 
 // SDL_MixAudioFormat's sum for signed 16-bit samples in the host's byte order, written as a loop

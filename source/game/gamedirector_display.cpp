@@ -24,6 +24,8 @@ bool GameDirector::displayFound() {
 }
 
 void GameDirector::presentFrame() {
+    // The music is topped up from here; where SDL has no threads, only from here.
+    VA_PumpMusic();
     // A test's or tool's clock runs the screens faster than real time: no waiting then.
     if (gameClockReplaced()) {
         SDL_RenderPresent(mRenderer);

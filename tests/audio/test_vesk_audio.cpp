@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The mixer: the callback is driven by hand on a buffer for the exact mixing rules, the loaders
-// read WAV and Ogg files written here, and one test runs the real audio thread against the main
-// thread (also built under ThreadSanitizer by `make test-tsan`).
+// read WAV and Ogg files written here, and the tests of the audio thread run the real audio and
+// decoder threads against the main thread (also built under ThreadSanitizer by `make test-tsan`).
+// Music is always streamed from Ogg Vorbis files, as the game's is: what a track must play is what
+// the decoder makes of its file, value for value.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -37,9 +40,11 @@ namespace {
 const int BUFFER_VALUES = VA_BUFFER_FRAMES * VA_DEVICE_CHANNELS;  // 16-bit values in one device buffer
 const int BUFFER_BYTES = BUFFER_VALUES * int(sizeof(Sint16));
 
-// One device buffer, asked for as the audio thread does. It starts out as noise so a value the
-// callback forgets to write shows.
+// One device buffer, asked for as the audio thread does, with the music decoded ahead as far as
+// the ring takes, as the decoder thread keeps it. It starts out as noise so a value the callback
+// forgets to write shows.
 std::vector<Sint16> pull() {
+    VA_FillMusicRing();
     std::vector<Sint16> out(BUFFER_VALUES, Sint16(0x5a5a));
     audioCallback(nullptr, reinterpret_cast<Uint8*>(out.data()), BUFFER_BYTES);
     return out;
@@ -52,7 +57,18 @@ std::vector<Sint16> ramp(int values, int step = 1) {
     return out;
 }
 
-// Records as the loaders make them, from values already in the device format.
+// Stereo noise at a quarter of full scale: decoded, its values hardly ever repeat, so a gap or a
+// repeated stretch at a loop point shows as plainly as in a ramp.
+std::vector<Sint16> noise(int frames, Uint32 seed = 1) {
+    std::vector<Sint16> out(size_t(frames) * VA_DEVICE_CHANNELS);
+    for (Sint16& v : out) {
+        seed = seed * 1664525u + 1013904223u;
+        v = Sint16(int(seed >> 16) / 4 - 8192);
+    }
+    return out;
+}
+
+// Records as the loader makes them, from values already in the device format.
 VA_Sound_t* makeSound(const std::vector<Sint16>& values) {
     const size_t bytes = values.size() * sizeof(Sint16);
     VA_Sound_t* sound = new VA_Sound_t{Uint32(bytes), static_cast<Uint8*>(SDL_malloc(bytes))};
@@ -60,12 +76,38 @@ VA_Sound_t* makeSound(const std::vector<Sint16>& values) {
     return sound;
 }
 
-VA_Music_t* makeMusic(const std::vector<Sint16>& values) {
-    const size_t bytes = values.size() * sizeof(Sint16);
-    VA_Music_t* music = new VA_Music_t{Sint32(values.size() / VA_DEVICE_CHANNELS), 0, 0,
-                                       static_cast<Sint16*>(SDL_malloc(bytes)), VA_MUSIC_STOPPED};
-    if (bytes > 0) memcpy(music->output, values.data(), bytes);
-    return music;
+// A track file of the given stereo values at the device rate, and what the decoder makes of it.
+struct TrackFile {
+    std::string path;
+    std::vector<Sint16> decoded;
+};
+
+TrackFile writeTrack(const std::string& path, const std::vector<Sint16>& values) {
+    EXPECT_TRUE(writeOgg(path, VA_DEVICE_FREQ, VA_DEVICE_CHANNELS, values));
+    return {path, decodeOgg(path)};
+}
+
+// What the device should receive: the data (loop + 1) times end to end, then silence; or the
+// data for ever.
+std::vector<Sint16> expectedPasses(const std::vector<Sint16>& data, int loop, size_t values) {
+    std::vector<Sint16> out;
+    for (int pass = 0; out.size() < values && (loop < 0 || pass <= loop); pass++)
+        out.insert(out.end(), data.begin(), data.end());
+    out.resize(values, 0);
+    return out;
+}
+
+struct PassCase {
+    const char* name;
+    int frames;  // length of the track or sound in sample frames
+    int loop;
+};
+void PrintTo(const PassCase& c, std::ostream* os) { *os << c.name; }
+
+// Buffers enough to hear every pass and the silence after it.
+int buffersFor(const PassCase& c) {
+    const int count = c.loop < 0 ? 4 : c.loop + 1;
+    return count * c.frames / VA_BUFFER_FRAMES + 2;
 }
 
 // Every test starts with free channels and no current track, and frees what it made.
@@ -78,20 +120,45 @@ protected:
         for (VA_Music_t* m : mTracks) VA_DeleteMusic(m);
     }
     VA_Sound_t* sound(const std::vector<Sint16>& values) { return keep(makeSound(values)); }
-    VA_Music_t* music(const std::vector<Sint16>& values) { return keep(makeMusic(values)); }
+    // A track streamed from a file of the values; *decoded, when given, is what it must play.
+    VA_Music_t* music(const std::vector<Sint16>& values, std::vector<Sint16>* decoded = nullptr) {
+        const TrackFile file = writeTrack(path(("track" + std::to_string(mTracks.size()) + ".ogg").c_str()), values);
+        if (decoded != nullptr) *decoded = file.decoded;
+        return keep(VA_LoadMusic(file.path.c_str()));
+    }
     VA_Sound_t* keep(VA_Sound_t* s) { mSounds.push_back(s); return s; }
     VA_Music_t* keep(VA_Music_t* m) { mTracks.push_back(m); return m; }
+    std::string path(const char* name) const { return mFolder.data + "/" + name; }
 
+    // A track of c.frames played with loop c.loop: the decoded track loop + 1 times end to end,
+    // then silence, or for ever.
+    void expectMusicPasses(const PassCase& c) {
+        std::vector<Sint16> data;
+        VA_Music_t* track = music(noise(c.frames), &data);
+        ASSERT_EQ(data.size(), size_t(c.frames) * VA_DEVICE_CHANNELS) << "the decoder keeps the track's length";
+        EXPECT_EQ(track->samples, c.frames);
+        VA_PlayMusic(track, c.loop);
+
+        const long trackBytes = long(data.size() * sizeof(Sint16)) * (c.loop + 1);
+        std::vector<Sint16> heard;
+        for (int b = 1; b <= buffersFor(c); b++) {
+            const std::vector<Sint16> buffer = pull();
+            heard.insert(heard.end(), buffer.begin(), buffer.end());
+            // The last pass ends when a buffer asks for more than is left; a pass that ends
+            // exactly at the end of a buffer stops with the next one.
+            const bool ended = c.loop >= 0 && long(b) * BUFFER_BYTES > trackBytes;
+            ASSERT_EQ(VA_GetMusicState(), ended ? VA_MUSIC_STOPPED : VA_MUSIC_PLAYING) << "after buffer " << b;
+        }
+        EXPECT_EQ(heard, expectedPasses(data, c.loop, heard.size()));
+        if (c.loop >= 0) {
+            EXPECT_EQ(track->pos, 0);
+        }
+    }
+
+    TempGameFolder mFolder{false};
     std::vector<VA_Sound_t*> mSounds;
     std::vector<VA_Music_t*> mTracks;
 };
-
-struct PassCase {
-    const char* name;
-    int frames;  // length of the track or sound in sample frames
-    int loop;
-};
-void PrintTo(const PassCase& c, std::ostream* os) { *os << c.name; }
 
 const PassCase PASS_CASES[] = {
     {"OnceLongerThanABuffer", 1500, 0},
@@ -105,44 +172,10 @@ const PassCase PASS_CASES[] = {
     {"ForEverLongerThanABuffer", 1500, -1},
 };
 
-// What the device should receive: the data (loop + 1) times end to end, then silence; or the
-// data for ever.
-std::vector<Sint16> expectedPasses(const std::vector<Sint16>& data, int loop, size_t values) {
-    std::vector<Sint16> out;
-    for (int pass = 0; out.size() < values && (loop < 0 || pass <= loop); pass++)
-        out.insert(out.end(), data.begin(), data.end());
-    out.resize(values, 0);
-    return out;
-}
-
-// Buffers enough to hear every pass and the silence after it.
-int buffersFor(const PassCase& c) {
-    const int passes = c.loop < 0 ? 4 : c.loop + 1;
-    return passes * c.frames / VA_BUFFER_FRAMES + 2;
-}
-
 class MixerPasses : public Mixer, public ::testing::WithParamInterface<PassCase> {};
 
 TEST_P(MixerPasses, MusicPlaysLoopPlusOneTimesJoinedWithoutGapThenStops) {
-    const PassCase& c = GetParam();
-    const std::vector<Sint16> data = ramp(c.frames * VA_DEVICE_CHANNELS);
-    VA_Music_t* track = music(data);
-    VA_PlayMusic(track, c.loop);
-
-    const long trackBytes = long(data.size() * sizeof(Sint16)) * (c.loop + 1);
-    std::vector<Sint16> heard;
-    for (int b = 1; b <= buffersFor(c); b++) {
-        const std::vector<Sint16> buffer = pull();
-        heard.insert(heard.end(), buffer.begin(), buffer.end());
-        // The last pass ends when a buffer asks for more than is left; a pass that ends exactly
-        // at the end of a buffer stops with the next one.
-        const bool ended = c.loop >= 0 && long(b) * BUFFER_BYTES > trackBytes;
-        ASSERT_EQ(VA_GetMusicState(), ended ? VA_MUSIC_STOPPED : VA_MUSIC_PLAYING) << "after buffer " << b;
-    }
-    EXPECT_EQ(heard, expectedPasses(data, c.loop, heard.size()));
-    if (c.loop >= 0) {
-        EXPECT_EQ(track->pos, 0);
-    }
+    expectMusicPasses(GetParam());
 }
 
 TEST_P(MixerPasses, SoundPlaysLoopPlusOneTimesAtHalfLevelThenFreesItsChannel) {
@@ -164,6 +197,12 @@ TEST_P(MixerPasses, SoundPlaysLoopPlusOneTimesAtHalfLevelThenFreesItsChannel) {
 INSTANTIATE_TEST_SUITE_P(Lengths, MixerPasses, ::testing::ValuesIn(PASS_CASES),
                          [](const ::testing::TestParamInfo<PassCase>& info) { return info.param.name; });
 
+// The decoder laps the ring and runs a whole ring ahead of the loop point.
+TEST_F(Mixer, TrackLongerThanTheRingLoopsWithoutAGap) {
+    const int ringFrames = int(VA_MUSIC_RING_BYTES / (VA_DEVICE_CHANNELS * sizeof(Sint16)));
+    expectMusicPasses({"", ringFrames * 3 / 2, 2});
+}
+
 TEST_F(Mixer, SixthSoundCutsOffChannelZeroAndFreedChannelsAreReusedLowestFirst) {
     // Sound k mixes in as 2^(k+1), so the sum names the channels that play.
     std::vector<VA_Sound_t*> sounds;
@@ -182,45 +221,70 @@ TEST_F(Mixer, SixthSoundCutsOffChannelZeroAndFreedChannelsAreReusedLowestFirst) 
     EXPECT_EQ(pull(), std::vector<Sint16>(BUFFER_VALUES, 64 + 8 + 2 + 32));
 }
 
-TEST_F(Mixer, SoundsAddAtHalfLevelOntoMusicAtFullLevelWithClipping) {
+TEST_F(Mixer, SoundsAddAtHalfLevelWithClippingAfterEveryChannel) {
     struct Case {
-        Sint16 music;
         std::vector<Sint16> sounds;  // on channels 0, 1 ...
         Sint16 expected;
     };
     const Case cases[] = {
-        {0, {1000}, 500},
-        {1000, {1000, 1000}, 2000},
-        {-1000, {-1000}, -1500},
-        {30000, {20000}, 32767},
-        {-30000, {-20000}, -32768},
-        {0, {32766, 32766, 32766, 32766, 32766}, 32767},
+        {{1000}, 500},
+        {{1000, 1000}, 1000},
+        {{-1000}, -500},
+        {{32766, 32766, 32766, 32766, 32766}, 32767},
+        {{-32766, -32766, -32766, -32766, -32766}, -32768},
         // The platform clips after every channel, in channel order.
-        {30000, {20000, -20000}, 22767},
+        {{32766, 32766, 32766, -32766, -32766}, 1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "music " << c.music << ", first sound " << c.sounds[0]);
-        VA_PlayMusic(music(std::vector<Sint16>(2 * BUFFER_VALUES, c.music)), 0);
+        SCOPED_TRACE(testing::Message() << "first sound " << c.sounds[0]);
         for (Sint16 v : c.sounds) VA_PlaySound(sound(std::vector<Sint16>(2 * BUFFER_VALUES, v)), 0);
         EXPECT_EQ(pull(), std::vector<Sint16>(BUFFER_VALUES, c.expected));
         VA_StopChannel(VA_ALL_CHANNELS);
     }
 }
 
+TEST_F(Mixer, SoundsAddOntoMusicAtFullLevel) {
+    struct Case {
+        Sint16 music;  // the level of the track's file; it plays as the decoder makes it
+        std::vector<Sint16> sounds;
+    };
+    const Case cases[] = {
+        {1000, {1000, 1000}},
+        {-1000, {-1000}},
+        {30000, {20000}},
+        {-30000, {-20000}},
+        {30000, {20000, -20000}},  // clipped at the top first, then lowered
+    };
+    auto clip = [](int v) { return Sint16(std::min(32767, std::max(-32768, v))); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "music " << c.music << ", first sound " << c.sounds[0]);
+        std::vector<Sint16> expected;
+        VA_PlayMusic(music(std::vector<Sint16>(2 * BUFFER_VALUES, c.music), &expected), 0);
+        expected.resize(BUFFER_VALUES);
+        for (Sint16 v : c.sounds) {
+            VA_PlaySound(sound(std::vector<Sint16>(2 * BUFFER_VALUES, v)), 0);
+            for (Sint16& e : expected) e = clip(e + v * VA_SOUND_VOLUME / SDL_MIX_MAXVOLUME);
+        }
+        EXPECT_EQ(pull(), expected);
+        VA_StopChannel(VA_ALL_CHANNELS);
+    }
+}
+
 TEST_F(Mixer, PausedMusicIsSilentAndResumesWhereItStopped) {
-    const std::vector<Sint16> data = ramp(3 * BUFFER_VALUES);
-    VA_Music_t* track = music(data);
+    std::vector<Sint16> data;
+    VA_Music_t* track = music(noise(3 * VA_BUFFER_FRAMES), &data);
+    auto buffer = [&](int b) { return std::vector<Sint16>(data.begin() + b * BUFFER_VALUES, data.begin() + (b + 1) * BUFFER_VALUES); };
     VA_PlayMusic(track, 0);
-    EXPECT_EQ(pull(), std::vector<Sint16>(data.begin(), data.begin() + BUFFER_VALUES));
+    EXPECT_EQ(pull(), buffer(0));
 
     VA_PauseMusic();
     EXPECT_EQ(VA_GetMusicState(), VA_MUSIC_PAUSED);
-    EXPECT_EQ(pull(), std::vector<Sint16>(BUFFER_VALUES, 0));
+    for (int i = 0; i < 3; i++) EXPECT_EQ(pull(), std::vector<Sint16>(BUFFER_VALUES, 0));
     EXPECT_EQ(track->pos, BUFFER_VALUES);
 
     VA_ResumeMusic();
     EXPECT_EQ(VA_GetMusicState(), VA_MUSIC_PLAYING);
-    EXPECT_EQ(pull(), std::vector<Sint16>(data.begin() + BUFFER_VALUES, data.begin() + 2 * BUFFER_VALUES));
+    EXPECT_EQ(pull(), buffer(1));
 
     // Stopping rewinds; resuming a stopped track plays it on from the start.
     VA_StopMusic();
@@ -228,22 +292,67 @@ TEST_F(Mixer, PausedMusicIsSilentAndResumesWhereItStopped) {
     EXPECT_EQ(track->pos, 0);
     EXPECT_EQ(pull(), std::vector<Sint16>(BUFFER_VALUES, 0));
     VA_ResumeMusic();
-    EXPECT_EQ(pull(), std::vector<Sint16>(data.begin(), data.begin() + BUFFER_VALUES));
+    EXPECT_EQ(pull(), buffer(0));
+    EXPECT_EQ(pull(), buffer(1));
 }
 
 TEST_F(Mixer, PlayingAnotherTrackStopsAndRewindsTheFirstAndReplayingRestarts) {
-    const std::vector<Sint16> first = ramp(3 * BUFFER_VALUES);
-    const std::vector<Sint16> second = ramp(3 * BUFFER_VALUES, -1);
-    VA_Music_t* a = music(first);
-    VA_Music_t* b = music(second);
+    std::vector<Sint16> first, second;
+    VA_Music_t* a = music(noise(3 * VA_BUFFER_FRAMES, 1), &first);
+    VA_Music_t* b = music(noise(3 * VA_BUFFER_FRAMES, 2), &second);
+    first.resize(BUFFER_VALUES);
+    second.resize(BUFFER_VALUES);
     VA_PlayMusic(a, -1);
     pull();
     VA_PlayMusic(b, 0);
     EXPECT_EQ(a->state, VA_MUSIC_STOPPED);
     EXPECT_EQ(a->pos, 0);
-    EXPECT_EQ(pull(), std::vector<Sint16>(second.begin(), second.begin() + BUFFER_VALUES));
+    EXPECT_EQ(pull(), second);
     VA_PlayMusic(b, 0);
-    EXPECT_EQ(pull(), std::vector<Sint16>(second.begin(), second.begin() + BUFFER_VALUES));
+    EXPECT_EQ(pull(), second);
+    VA_PlayMusic(a, 0);
+    EXPECT_EQ(pull(), first);
+}
+
+// VA_PlayMusic decodes the start of the track itself: the callback right after it plays the start,
+// however far a decoder thread or the pump has got.
+TEST_F(Mixer, FirstBufferAfterPlayingIsTheStartOfTheTrack) {
+    std::vector<Sint16> data;
+    VA_Music_t* track = music(noise(4 * VA_BUFFER_FRAMES), &data);
+    for (int replay = 0; replay < 2; replay++) {
+        VA_PlayMusic(track, 0);
+        std::vector<Sint16> out(BUFFER_VALUES);
+        audioCallback(nullptr, reinterpret_cast<Uint8*>(out.data()), BUFFER_BYTES);
+        EXPECT_EQ(out, std::vector<Sint16>(data.begin(), data.begin() + BUFFER_VALUES)) << "play " << replay;
+    }
+}
+
+// Where SDL has no threads, the main loop's pump alone keeps the ring ahead of the callback: one
+// call per frame at 60 Hz decodes at most a chunk (and the rest of the Vorbis packet it ends in),
+// and the callback, asking 1024 frames at a time, never runs dry. (Where a decoder thread runs in
+// this process, it helps.)
+TEST_F(Mixer, PumpOncePerFrameKeepsATrackLongerThanTheRingPlaying) {
+    std::vector<Sint16> data;
+    VA_Music_t* track = music(noise(3 * VA_DEVICE_FREQ), &data);
+    VA_PlayMusic(track, 0);
+    const Uint32 chunk = VA_MUSIC_CHUNK_FRAMES * VA_DEVICE_CHANNELS * sizeof(Sint16);
+    const Uint32 packet = VORBIS_MAX_FRAME_SAMPLES * VA_DEVICE_CHANNELS * sizeof(Sint16);
+    const int framesPerPresent = VA_DEVICE_FREQ / 60;
+
+    std::vector<Sint16> heard;
+    long presents = 0;
+    while (VA_GetMusicState() == VA_MUSIC_PLAYING && presents < 10 * 60) {
+        const Uint32 added = VA_PumpMusic();
+        ASSERT_LE(added, chunk + packet) << "present " << presents;
+        presents++;
+        while (long(heard.size() / VA_DEVICE_CHANNELS) < presents * framesPerPresent) {
+            std::vector<Sint16> out(BUFFER_VALUES, Sint16(0x5a5a));
+            audioCallback(nullptr, reinterpret_cast<Uint8*>(out.data()), BUFFER_BYTES);
+            heard.insert(heard.end(), out.begin(), out.end());
+        }
+    }
+    EXPECT_EQ(VA_GetMusicState(), VA_MUSIC_STOPPED);
+    EXPECT_EQ(heard, expectedPasses(data, 0, heard.size()));
 }
 
 TEST_F(Mixer, PausedChannelIsSilentAndResumesWhereItStopped) {
@@ -305,7 +414,7 @@ TEST_F(Mixer, DeletingFreesTheChannelsAndTheCurrentTrackThatUseIt) {
     EXPECT_EQ(pull(), std::vector<Sint16>(BUFFER_VALUES, 10));
     VA_StopChannel(VA_ALL_CHANNELS);
 
-    VA_Music_t* track = makeMusic(std::vector<Sint16>(4 * BUFFER_VALUES, 1000));
+    VA_Music_t* track = VA_LoadMusic(writeTrack(path("deleted.ogg"), noise(4 * VA_BUFFER_FRAMES)).path.c_str());
     VA_PlayMusic(track, -1);
     VA_DeleteMusic(track);
     EXPECT_EQ(VA_GetMusicState(), VA_MUSIC_INVALID);
@@ -324,11 +433,7 @@ TEST_F(Mixer, DeletingFreesTheChannelsAndTheCurrentTrackThatUseIt) {
 
 // ---- Loaders ------------------------------------------------------------------------------------
 
-class MixerFiles : public Mixer {
-protected:
-    std::string path(const char* name) const { return mFolder.data + "/" + name; }
-    TempGameFolder mFolder{false};
-};
+using MixerFiles = Mixer;
 
 std::vector<Uint8> bytesOf(const std::vector<Sint16>& values) {
     std::vector<Uint8> out(values.size() * sizeof(Sint16));
@@ -359,24 +464,10 @@ TEST_F(MixerFiles, SoundAtAnotherRateAndWidthIsConvertedToWholeDeviceFrames) {
     EXPECT_NEAR(v[middle + 1], 16384, 400);
 }
 
-TEST_F(MixerFiles, MusicAtTheDeviceRateDecodesEveryFrame) {
-    const int frames = 4800;
-    ASSERT_TRUE(writeOgg(path("m48.ogg"), VA_DEVICE_FREQ, 2, sineTone(VA_DEVICE_FREQ, 2, frames, 440, 12000)));
-    VA_Music_t* m = keep(VA_LoadMusic(path("m48.ogg").c_str()));
-    EXPECT_EQ(m->samples, frames);
-    EXPECT_EQ(m->state, VA_MUSIC_STOPPED);
-    EXPECT_EQ(m->pos, 0);
-    ASSERT_NE(m->output, nullptr);
-
-    // A lossy codec: the tone is still a tone near its level.
-    Sint16 peak = 0;
-    for (int i = 0; i < m->samples * VA_DEVICE_CHANNELS; i++) peak = std::max<Sint16>(peak, m->output[i]);
-    EXPECT_NEAR(peak, 12000, 1500);
-}
-
 // The play theme is the longest track and loads when play starts, on top of everything else:
-// held twice while it loads, it made the game's peak memory.
-TEST_F(MixerFiles, LongTrackIsHeldOnceWhileItLoads) {
+// decoded whole, it made the game's peak memory. Streamed, loading and playing it holds the ring,
+// the decoder and its converter, whatever its length.
+TEST_F(MixerFiles, LongTrackIsNeverHeldWhole) {
 #ifdef _WIN32
     GTEST_SKIP() << "the resident memory is read from /proc/self/status, which Windows has not";
 #endif
@@ -394,7 +485,11 @@ TEST_F(MixerFiles, LongTrackIsHeldOnceWhileItLoads) {
     };
     const int seconds = 40;
     const int frames = VA_DEVICE_FREQ * seconds;
-    ASSERT_TRUE(writeOgg(path("long.ogg"), VA_DEVICE_FREQ, 2, std::vector<Sint16>(size_t(frames) * 2, 0)));
+    ASSERT_TRUE(writeOgg(path("long.ogg"), VA_DEVICE_FREQ, 2, noise(frames)));
+    // A short track first makes the ring and the decoder's code resident (an emulator's
+    // translation of it too), so that what follows counts what a track holds.
+    VA_PlayMusic(music(noise(2 * VA_DEVICE_FREQ)), -1);
+    for (int b = 0; b < 3 * VA_DEVICE_FREQ / VA_BUFFER_FRAMES; b++) pull();
 #if defined(__GLIBC__)
     malloc_trim(0);  // what the encoder left in the heap is not there to be reused by the load
 #endif
@@ -406,13 +501,13 @@ TEST_F(MixerFiles, LongTrackIsHeldOnceWhileItLoads) {
     }
     const long before = statusKb("VmRSS");
     VA_Music_t* m = keep(VA_LoadMusic(path("long.ogg").c_str()));
-    const long peak = statusKb("VmHWM");
     ASSERT_EQ(m->samples, frames);
+    VA_PlayMusic(m, 0);
+    for (int b = 0; b < 10 * VA_DEVICE_FREQ / VA_BUFFER_FRAMES; b++) pull();  // ten seconds of it
+    const long peak = statusKb("VmHWM");
     ASSERT_GE(before, 0);
-    const long trackKb = long(m->samples) * VA_DEVICE_CHANNELS * long(sizeof(Sint16)) / 1024;
-    // The decoder's own state is a few hundred kB; a second copy would be another trackKb.
-    EXPECT_LT(peak - before, trackKb * 3 / 2) << "track " << trackKb << " kB";
-    EXPECT_GT(peak - before, trackKb * 9 / 10) << "the decoded samples are resident, so this measures";
+    const long trackKb = long(frames) * VA_DEVICE_CHANNELS * long(sizeof(Sint16)) / 1024;
+    EXPECT_LT(peak - before, trackKb / 4) << "the whole track is " << trackKb << " kB";
 #endif
 }
 
@@ -425,31 +520,42 @@ void PrintTo(const RateCase& c, std::ostream* os) { *os << c.name; }
 
 class MixerMusicRates : public MixerFiles, public ::testing::WithParamInterface<RateCase> {};
 
-// The track is as long as the converted buffer really is, so it plays whole and the read
-// position never passes the end of what was converted.
-TEST_P(MixerMusicRates, TrackAtAnotherRatePlaysItsConvertedLengthThenStops) {
+// A track is converted to the device settings as it streams, and plays its length at the device
+// rate, then silence; at the device rate it plays exactly what the decoder gives.
+TEST_P(MixerMusicRates, TrackPlaysItsLengthAtTheDeviceRateThenStops) {
     const RateCase& c = GetParam();
     const int frames = c.rate / 4;  // a quarter of a second
     ASSERT_TRUE(writeOgg(path("m.ogg"), c.rate, c.channels, sineTone(c.rate, c.channels, frames, 330, 9000)));
     VA_Music_t* m = keep(VA_LoadMusic(path("m.ogg").c_str()));
-    ASSERT_NE(m->output, nullptr);
-    EXPECT_NEAR(m->samples, VA_DEVICE_FREQ / 4, VA_DEVICE_FREQ / 4 * 0.01);
+    ASSERT_NE(m->stream, nullptr);
+    EXPECT_EQ(m->state, VA_MUSIC_STOPPED);
+    EXPECT_EQ(m->pos, 0);
+    const int deviceFrames = VA_DEVICE_FREQ / 4;
+    EXPECT_NEAR(m->samples, deviceFrames, deviceFrames * 0.01);
 
     VA_PlayMusic(m, 0);
-    const int buffers = (m->samples * VA_DEVICE_CHANNELS + BUFFER_VALUES - 1) / BUFFER_VALUES;
-    for (int b = 0; b < buffers - 1; b++) {
-        pull();
-        ASSERT_EQ(VA_GetMusicState(), VA_MUSIC_PLAYING);
-        ASSERT_LE(m->pos, m->samples * VA_DEVICE_CHANNELS);
+    std::vector<Sint16> heard;
+    for (int b = 0; b < 40 && VA_GetMusicState() == VA_MUSIC_PLAYING; b++) {
+        const std::vector<Sint16> buffer = pull();
+        heard.insert(heard.end(), buffer.begin(), buffer.end());
     }
-    const std::vector<Sint16> last = pull();
-    EXPECT_EQ(VA_GetMusicState(), VA_MUSIC_STOPPED);
-    const int playedInLast = m->samples * VA_DEVICE_CHANNELS - (buffers - 1) * BUFFER_VALUES;
-    EXPECT_EQ(std::vector<Sint16>(last.begin() + playedInLast, last.end()),
-              std::vector<Sint16>(BUFFER_VALUES - playedInLast, 0));
+    ASSERT_EQ(VA_GetMusicState(), VA_MUSIC_STOPPED);
+    // The tone is never 0 for two values in a row; the silence after it is.
+    size_t played = heard.size();
+    while (played >= 2 && heard[played - 1] == 0 && heard[played - 2] == 0) played--;
+    EXPECT_NEAR(double(played), deviceFrames * VA_DEVICE_CHANNELS, deviceFrames * VA_DEVICE_CHANNELS * 0.01);
+    EXPECT_GT(played + BUFFER_VALUES, heard.size()) << "the last buffer plays the end";
+    const Sint16 peak = *std::max_element(heard.begin(), heard.end());
+    EXPECT_NEAR(peak, 9000, 1200) << "a lossy codec: the tone is still a tone near its level";
+    if (c.rate == VA_DEVICE_FREQ && c.channels == VA_DEVICE_CHANNELS) {
+        const std::vector<Sint16> decoded = decodeOgg(path("m.ogg"));
+        EXPECT_EQ(heard, expectedPasses(decoded, 0, heard.size()));
+    }
 }
 
 const RateCase RATE_CASES[] = {
+    {"Stereo48000", 48000, 2},
+    {"Mono48000", 48000, 1},
     {"Mono22050", 22050, 1},
     {"Stereo44100", 44100, 2},
     {"Stereo96000", 96000, 2},
@@ -497,7 +603,8 @@ TEST_F(Mixer, PlayingNullChangesNothing) {
     EXPECT_EQ(VA_GetMusicState(), VA_MUSIC_INVALID);
     EXPECT_EQ(pull(), std::vector<Sint16>(BUFFER_VALUES, 0));
 
-    VA_Music_t* track = music(ramp(4 * BUFFER_VALUES));
+    std::vector<Sint16> data;
+    VA_Music_t* track = music(noise(4 * VA_BUFFER_FRAMES), &data);
     VA_PlayMusic(track, -1);
     const int channel = VA_PlaySound(sound(ramp(4 * BUFFER_VALUES, 2)), 0);
     pull();
@@ -517,7 +624,7 @@ TEST_F(Mixer, PlayingNullChangesNothing) {
     // The second buffer of both goes on where the first ended.
     const std::vector<Sint16> heard = pull();
     EXPECT_EQ(track->pos, 2 * BUFFER_VALUES);
-    EXPECT_EQ(heard[0], Sint16(BUFFER_VALUES + 1 + (2 * (BUFFER_VALUES + 1)) / 2));
+    EXPECT_EQ(heard[0], Sint16(data[BUFFER_VALUES] + (2 * (BUFFER_VALUES + 1)) / 2));
 }
 
 // ---- The device -----------------------------------------------------------------------------------
@@ -531,7 +638,7 @@ TEST_F(Mixer, WithoutADeviceTheMixerKeepsItsStateSilently) {
     EXPECT_EQ(VA_format, VA_DEVICE_FORMAT);
     EXPECT_EQ(VA_channels, VA_DEVICE_CHANNELS);
 
-    VA_Music_t* track = music(std::vector<Sint16>(BUFFER_VALUES / 4, 5));
+    VA_Music_t* track = music(noise(VA_BUFFER_FRAMES / 4));
     VA_PlayMusic(track, 0);
     const int channel = VA_PlaySound(sound(std::vector<Sint16>(BUFFER_VALUES / 4, 6)), 0);
     SDL_Delay(3 * 1000 * VA_BUFFER_FRAMES / VA_DEVICE_FREQ);  // three buffers' time
@@ -540,15 +647,22 @@ TEST_F(Mixer, WithoutADeviceTheMixerKeepsItsStateSilently) {
     EXPECT_EQ(VA_GetChannelState(channel), VA_CHANNEL_PLAYING);
 }
 
-// The real audio thread mixes while the main thread starts, stops and deletes sounds and music as
-// fast as it can. Under ThreadSanitizer any unguarded access is reported.
-TEST(AudioThread, MainThreadChangesNeverRaceTheCallback) {
+// The real audio and decoder threads run while the main thread starts, stops and deletes sounds
+// and music as fast as it can, and decodes ahead itself now and then. Under ThreadSanitizer any
+// unguarded access is reported.
+TEST(AudioThread, MainThreadChangesNeverRaceTheCallbackOrTheDecoder) {
     useHeadlessDrivers();
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
     VA_Init(VA_DEVICE_FREQ, VA_DEVICE_FORMAT, VA_DEVICE_CHANNELS);
+    TempGameFolder folder(false);
+    std::vector<std::string> files;
+    for (int k = 0; k < 5; k++) {
+        files.push_back(folder.data + "/track" + std::to_string(k) + ".ogg");
+        ASSERT_TRUE(writeOgg(files.back(), VA_DEVICE_FREQ, 2, noise(500 + k * 9000, Uint32(k))));
+    }
 
     // The callback really runs: a short track ends by itself.
-    VA_Music_t* shortTrack = makeMusic(ramp(BUFFER_VALUES / 2));
+    VA_Music_t* shortTrack = VA_LoadMusic(files[0].c_str());
     VA_PlayMusic(shortTrack, 0);
     const auto start = std::chrono::steady_clock::now();
     while (VA_GetMusicState() != VA_MUSIC_STOPPED && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
@@ -558,34 +672,36 @@ TEST(AudioThread, MainThreadChangesNeverRaceTheCallback) {
     VA_Sound_t* longSound = makeSound(ramp(8 * BUFFER_VALUES));
     std::vector<VA_Sound_t*> sounds;
     std::vector<VA_Music_t*> tracks;
-    int i = 0;
+    for (const std::string& file : files) tracks.push_back(VA_LoadMusic(file.c_str()));
+    // 300 ms and at least 120 rounds, however slow a sanitizer or an emulator makes each.
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-    for (; std::chrono::steady_clock::now() < end; i++) {
+    for (int i = 0; i < 120 || std::chrono::steady_clock::now() < end; i++) {
         sounds.push_back(makeSound(ramp(300 + i % 7 * 500)));
         VA_PlaySound(sounds.back(), i % 3 - 1);
         VA_PlaySound(longSound, 0);
-        tracks.push_back(makeMusic(ramp(500 + i % 5 * 900)));
-        VA_PlayMusic(tracks.back(), i % 2 - 1);
+        VA_PlayMusic(tracks[size_t(i) % tracks.size()], i % 2 - 1);
         if (i % 4 == 0) VA_PauseChannel(VA_ALL_CHANNELS);
         if (i % 4 == 2) VA_ResumeChannel(VA_ALL_CHANNELS);
         if (i % 6 == 1) VA_PauseMusic();
         if (i % 6 == 4) VA_ResumeMusic();
         if (i % 9 == 0) VA_StopMusic();
+        if (i % 3 == 0) VA_FillMusicRing();
         VA_StopChannel(i % 5);
         (void)VA_GetChannelState(i % 5);
         (void)VA_GetMusicState();
-        // Keep a few records alive while the callback plays them; free the oldest.
+        // Keep a few records alive while the callback plays them; free the oldest. Every so
+        // often a track goes, the one the decoder may be working on among them, and comes back.
         if (sounds.size() > 3) {
             VA_DeleteSound(sounds.front());
             sounds.erase(sounds.begin());
         }
-        if (tracks.size() > 2) {
-            VA_DeleteMusic(tracks.front());
-            tracks.erase(tracks.begin());
+        if (i % 8 == 0) {
+            const size_t k = size_t(i / 8) % tracks.size();
+            VA_DeleteMusic(tracks[k]);
+            tracks[k] = VA_LoadMusic(files[k].c_str());
         }
         if (i % 64 == 0) SDL_Delay(1);
     }
-    EXPECT_GT(i, 100);
 
     for (VA_Sound_t* s : sounds) VA_DeleteSound(s);
     for (VA_Music_t* m : tracks) VA_DeleteMusic(m);
@@ -607,6 +723,50 @@ void waitThreeBuffers() {
     SDL_Delay(3 * 1000 * VA_BUFFER_FRAMES / VA_DEVICE_FREQ + 5);
 }
 
+std::vector<Sint16> readValues(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<Sint16> values(bytes.size() / sizeof(Sint16));
+    memcpy(values.data(), bytes.data(), values.size() * sizeof(Sint16));
+    return values;
+}
+
+// The decoder thread alone keeps the ring ahead of the real audio thread: what SDL's disk driver
+// writes is the decoded track, pass after pass, with no gap at the loop points nor anywhere the
+// ring wraps, then silence.
+TEST(AudioThread, DecoderThreadFeedsTheDeviceEveryPassWithoutAGap) {
+    TempGameFolder folder(false);
+    const int ringFrames = int(VA_MUSIC_RING_BYTES / (VA_DEVICE_CHANNELS * sizeof(Sint16)));
+    const TrackFile file = writeTrack(folder.data + "/track.ogg", noise(ringFrames * 5 / 4));
+    const std::string out = folder.root + "/sound.raw";
+    setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+    ASSERT_EQ(SDL_AudioInit("disk"), 0) << SDL_GetError();
+    VA_Init(VA_DEVICE_FREQ, VA_DEVICE_FORMAT, VA_DEVICE_CHANNELS);
+    ASSERT_NE(VA_GetDevice(), 0u) << SDL_GetError();
+
+    VA_Music_t* track = VA_LoadMusic(file.path.c_str());
+    VA_PlayMusic(track, 1);
+    const auto start = std::chrono::steady_clock::now();
+    while (VA_GetMusicState() == VA_MUSIC_PLAYING && std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
+        SDL_Delay(5);
+    EXPECT_EQ(VA_GetMusicState(), VA_MUSIC_STOPPED);
+    waitThreeBuffers();
+    VA_DeleteMusic(track);
+    SDL_AudioQuit();  // the file is complete once the device is closed
+    unsetenv("SDL_DISKAUDIOFILE");
+
+    // The device wrote silence until the track started.
+    std::vector<Sint16> heard = readValues(out);
+    std::vector<Sint16> expected = expectedPasses(file.decoded, 1, file.decoded.size() * 2);
+    auto sound = [](const std::vector<Sint16>& v) { return std::find_if(v.begin(), v.end(), [](Sint16 x) { return x != 0; }); };
+    heard.erase(heard.begin(), sound(heard));
+    expected.erase(expected.begin(), sound(expected));
+    ASSERT_GE(heard.size(), expected.size());
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), heard.begin())) << "the two passes as decoded";
+    EXPECT_EQ(std::count(heard.begin() + long(expected.size()), heard.end(), 0), long(heard.size() - expected.size()))
+        << "silence after them";
+}
+
 // The device closed under the mixer, as when it goes away between two callbacks: the main thread
 // goes on without waiting for it, nothing advances, and a new device takes the track on from
 // where it stood.
@@ -617,7 +777,8 @@ TEST(AudioThread, DeviceClosedUnderTheMixerIsReplacedAndPlaysOn) {
     ASSERT_NE(VA_GetDevice(), 0u) << SDL_GetError();
     EXPECT_FALSE(VA_ReopenDevice()) << "a working device is kept";
 
-    VA_Music_t* track = makeMusic(ramp(64 * BUFFER_VALUES));
+    TempGameFolder folder(false);
+    VA_Music_t* track = VA_LoadMusic(writeTrack(folder.data + "/track.ogg", noise(64 * VA_BUFFER_FRAMES)).path.c_str());
     VA_PlayMusic(track, -1);
     ASSERT_TRUE(waitFor([&] {
         SDL_LockAudioDevice(VA_GetDevice());
@@ -664,7 +825,7 @@ TEST(AudioThread, LostDiskDeviceIsClosedAndANewOneWritesOn) {
     VA_Init(VA_DEVICE_FREQ, VA_DEVICE_FORMAT, VA_DEVICE_CHANNELS);
     const SDL_AudioDeviceID lost = VA_GetDevice();
     ASSERT_NE(lost, 0u) << SDL_GetError();
-    VA_Music_t* track = makeMusic(ramp(64 * BUFFER_VALUES));
+    VA_Music_t* track = VA_LoadMusic(writeTrack(folder.data + "/track.ogg", noise(64 * VA_BUFFER_FRAMES)).path.c_str());
     VA_PlayMusic(track, -1);
 
     SDL_Event event;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The director's platform start-up, display settings, the fixed logic tick of the playing loop
-// and frame pacing. These run on the dummy video driver and need no media.
+// The director's platform start-up, display settings, the fixed logic tick of the playing loop,
+// frame pacing, render resets and the system's close requests. These run on the dummy video
+// driver.
 #include <gtest/gtest.h>
 #ifndef _WIN32
 #include <signal.h>
@@ -342,13 +343,17 @@ TEST_F(PlatformTest, AReplacedClockNeverWaitsForRealTime) {
 // A logout's SIGHUP, kill's SIGTERM and Ctrl-C's SIGINT, sent to the test's own process while the
 // director watches for them, as they reach the game.
 
-enum HowPaused { NOT_PAUSED, PAUSED_BY_ESCAPE, PAUSED_BY_FOCUS_LOSS, DEAD };
+enum PlayState { LIVE, PAUSED_BY_ESCAPE, PAUSED_BY_FOCUS_LOSS, DYING };
 
 struct CloseCase {
     const char* where;
     int signal;
-    HowPaused state;
+    PlayState state;
 };
+
+void PrintTo(const CloseCase& c, std::ostream* os) {
+    *os << c.where;
+}
 
 // The director started where the close signals have their default handling, as from a terminal.
 class CloseRequestTest : public PlayTest {
@@ -386,7 +391,7 @@ TEST_P(CloseRequestInPlay, EndsThePlayLoopAndTheShutDownSaves) {
         e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
         SDL_PushEvent(&e);
         game().pollEvents();
-    } else if (c.state == DEAD) {
+    } else if (c.state == DYING) {
         game().mPlayer->setAlive(false);
         game().mDeathCounter = DEATH_COUNTER / 2;
     }
@@ -420,12 +425,12 @@ TEST_P(CloseRequestInPlay, EndsThePlayLoopAndTheShutDownSaves) {
 }
 
 INSTANTIATE_TEST_SUITE_P(States, CloseRequestInPlay,
-                         ::testing::Values(CloseCase{"LivePlay", SIGTERM, NOT_PAUSED},
+                         ::testing::Values(CloseCase{"LivePlay", SIGTERM, LIVE},
                                            CloseCase{"PausedByEscape", SIGTERM, PAUSED_BY_ESCAPE},
                                            CloseCase{"PausedByEscapeHangUp", SIGHUP, PAUSED_BY_ESCAPE},
                                            CloseCase{"PausedByFocusLoss", SIGTERM, PAUSED_BY_FOCUS_LOSS},
                                            CloseCase{"PausedByFocusLossInterrupt", SIGINT, PAUSED_BY_FOCUS_LOSS},
-                                           CloseCase{"DeathSequence", SIGHUP, DEAD}),
+                                           CloseCase{"DeathSequence", SIGHUP, DYING}),
                          [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.where); });
 
 // The parts of a screen that block for a while (about a second for a fade, five for the squares,

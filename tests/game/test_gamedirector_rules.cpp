@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "audio/vesk_audio.h"
 #include "game/gamedirector.h"
 #include "game/menu.h"
 #include "gfx/smartsprite.h"
@@ -14,6 +15,7 @@
 #include "play/bullet.h"
 #include "play/item.h"
 #include "play/player.h"
+#include "support/audio_fixtures.h"
 #include "support/play.h"
 #include "support/soundprobe.h"
 
@@ -566,6 +568,41 @@ TEST_F(RulesTest, ClockFreezesEveryBalloonFor300Ticks) {
     EXPECT_EQ(balloon->getPosX(), x);
     tick();
     EXPECT_NE(balloon->getPosX(), x);
+}
+
+// The clock's time stop pauses the play music where it stands and its end resumes it from there:
+// what the device gets is the track as the decoder makes it, streamed on without a gap or a repeat,
+// with silence between.
+TEST_F(RulesTest, TimeStopPausesThePlayMusicAndItsEndResumesItWhereItStood) {
+    // The test plays the device's part: SDL's audio thread leaves the callback alone.
+    SDL_PauseAudioDevice(VA_GetDevice(), 1);
+    const int bufferValues = VA_BUFFER_FRAMES * VA_DEVICE_CHANNELS;
+    auto listen = [&](int buffers) {
+        VA_StopChannel(VA_ALL_CHANNELS);  // the music alone
+        std::vector<Sint16> heard(size_t(buffers) * bufferValues);
+        for (int b = 0; b < buffers; b++) {
+            VA_FillMusicRing();
+            audioCallback(nullptr, reinterpret_cast<Uint8*>(&heard[size_t(b) * bufferValues]),
+                          bufferValues * int(sizeof(Sint16)));
+        }
+        return heard;
+    };
+    makePlayerInvulnerable();
+    VA_PlayMusic(game().mMusic[MUSIC_PLAYING].music, 1);
+    std::vector<Sint16> heard = listen(20);
+
+    game().createItem(120, 136, ITEM_CLOCK);
+    tick();
+    ASSERT_TRUE(game().isTimeStopped());
+    EXPECT_EQ(VA_GetMusicState(), VA_MUSIC_PAUSED);
+    EXPECT_EQ(listen(10), std::vector<Sint16>(size_t(10) * bufferValues, 0));
+    tick(TIME_STOPPED_TIMER + 1);
+    ASSERT_FALSE(game().isTimeStopped());
+    EXPECT_EQ(VA_GetMusicState(), VA_MUSIC_PLAYING);
+    const std::vector<Sint16> after = listen(20);
+    heard.insert(heard.end(), after.begin(), after.end());
+
+    EXPECT_EQ(heard, decodeOgg(game().mMusic[MUSIC_PLAYING].file, 40 * VA_BUFFER_FRAMES));
 }
 
 TEST_F(RulesTest, ExplosionsClearALargeBalloonsWholeFamily) {

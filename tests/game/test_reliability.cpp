@@ -307,10 +307,10 @@ TEST_P(MusicGuard, HeaderIsCheckedBeforeTheDecode) {
     EXPECT_EQ(music->state, VA_MUSIC_STOPPED);
     if (c.loads) {
         EXPECT_GT(music->samples, 0);
-        EXPECT_NE(music->output, nullptr);
+        EXPECT_NE(music->stream, nullptr);
     } else {
         EXPECT_EQ(music->samples, 0);
-        EXPECT_EQ(music->output, nullptr);
+        EXPECT_EQ(music->stream, nullptr);
     }
     VA_DeleteMusic(music);
 }
@@ -336,8 +336,22 @@ INSTANTIATE_TEST_SUITE_P(
         MusicCase{"LongCommentClaimsGigabytes", 2, 0, 0, COMMENT_GIGABYTES, true, false}),
     [](const ::testing::TestParamInfo<MusicCase>& info) { return std::string(info.param.name); });
 
-// A track that claims to be shorter than its pages is decoded only to about the length it claims,
-// so what the header promised bounds the memory.
+// Plays a track once through the callback, decoding ahead before every buffer; the 16-bit values
+// it played, up to where it stopped.
+long playedValues(VA_Music_t* music) {
+    std::vector<Sint16> buffer(size_t(VA_BUFFER_FRAMES) * VA_DEVICE_CHANNELS);
+    const int bytes = int(buffer.size() * sizeof(Sint16));
+    VA_PlayMusic(music, 0);
+    long played = 0;
+    for (int b = 0; b < 1000 && VA_GetMusicState() == VA_MUSIC_PLAYING; b++) {
+        VA_FillMusicRing();
+        audioCallback(nullptr, reinterpret_cast<Uint8*>(buffer.data()), bytes);
+        played += VA_GetMusicState() == VA_MUSIC_PLAYING ? long(buffer.size()) : 0;
+    }
+    return VA_GetMusicState() == VA_MUSIC_STOPPED ? played : -1;
+}
+
+// A track that claims to be shorter than its pages is decoded only to about the length it claims.
 TEST(MusicGuardLength, DecodeStopsNearTheClaimedLength) {
     TempGameFolder folder(false);
     const std::string file = folder.root + "/short.ogg";
@@ -347,13 +361,15 @@ TEST(MusicGuardLength, DecodeStopsNearTheClaimedLength) {
     writeAll(file, ogg);
 
     VA_Music_t* music = VA_LoadMusic(file.c_str());
-    EXPECT_GT(music->samples, 0);
-    EXPECT_LE(music->samples, 1000 + 4096);  // at most one Vorbis frame beyond
+    EXPECT_EQ(music->samples, 1000);
+    const long played = playedValues(music);
+    EXPECT_GE(played, 0) << "it stops";
+    EXPECT_LE(played, (1000 + 4096) * 2) << "at most one Vorbis frame beyond";
     VA_DeleteMusic(music);
 }
 
 // One-byte changes all over the setup header (the decoder's tables, where its known faults live)
-// still give a record, silent or not, and never a crash. Among them is the byte the fuzzer found,
+// still give a record, silent or not, that plays through and stops, and never a crash. Among them is the byte the fuzzer found,
 // 2182 bytes into this track's setup header: set to 5, it makes the decoder give up on the header
 // and lose a codebook's lengths, a leak inside the decoder that the sanitized build lists as known.
 TEST(MusicGuardSetup, DamagedSetupHeadersLoadAsRecords) {
@@ -377,7 +393,8 @@ TEST(MusicGuardSetup, DamagedSetupHeadersLoadAsRecords) {
         VA_Music_t* music = VA_LoadMusic(file.c_str());
         ASSERT_NE(music, nullptr);
         if (music->samples == 0) refused++;
-        EXPECT_EQ(music->samples == 0, music->output == nullptr) << "byte " << at;
+        EXPECT_EQ(music->samples == 0, music->stream == nullptr) << "byte " << at;
+        EXPECT_GE(playedValues(music), 0) << "byte " << at;
         VA_DeleteMusic(music);
     }
     EXPECT_GT(refused, 0);

@@ -4,6 +4,9 @@
 
 #include <vorbis/vorbisenc.h>
 
+#define STB_VORBIS_HEADER_ONLY
+#include <stb/stb_vorbis.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -119,6 +122,25 @@ bool writeOgg(const std::string& path, int rate, int channels, const std::vector
     vorbis_comment_clear(&vc);
     vorbis_info_clear(&vi);
     return fclose(f) == 0 && ok;
+}
+
+std::vector<Sint16> decodeOgg(const std::string& path, size_t maxFrames) {
+    std::vector<Sint16> out;
+    int error = 0;
+    stb_vorbis* vorbis = stb_vorbis_open_filename(path.c_str(), &error, nullptr);
+    if (vorbis == nullptr) return out;
+    const int channels = stb_vorbis_get_info(vorbis).channels;
+    std::vector<short> packet(size_t(8192) * size_t(channels));  // more than a packet ever holds
+    size_t frames = 0;
+    while (frames < maxFrames) {
+        const int n = stb_vorbis_get_frame_short_interleaved(vorbis, channels, packet.data(), int(packet.size()));
+        if (n <= 0) break;
+        out.insert(out.end(), packet.begin(), packet.begin() + n * channels);
+        frames += size_t(n);
+    }
+    stb_vorbis_close(vorbis);
+    if (frames > maxFrames) out.resize(maxFrames * size_t(channels));
+    return out;
 }
 
 std::vector<Sint16> sineTone(int rate, int channels, int frames, double hz, double amplitude) {

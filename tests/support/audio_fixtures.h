@@ -5,6 +5,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,10 @@ bool writeWav(const std::string& path, int rate, int channels, int bits, const s
 // ("NAME=value") in its comment header.
 bool writeOgg(const std::string& path, int rate, int channels, const std::vector<Sint16>& samples,
               const std::vector<std::string>& tags = {});
+
+// What the decoder makes of an Ogg Vorbis file: its first maxFrames sample frames (all of them
+// by default), interleaved as the file's channels; empty for a file it cannot read.
+std::vector<Sint16> decodeOgg(const std::string& path, size_t maxFrames = SIZE_MAX);
 
 // frames sample frames of a sine tone on every channel, as interleaved 16-bit values.
 std::vector<Sint16> sineTone(int rate, int channels, int frames, double hz, double amplitude);

@@ -13,6 +13,14 @@
 // draw, and a seed of the other pattern (2) shows the title the other way.
 // Two builds draw the same picture when their lists are the same (diff them); the frames named
 // after PPM_FOLDER are also written there as pictures, to see where two lists part.
+//
+//   brewquake-framedump [--seed N] GAME_FOLDER --audio RAW_FILE [PPM_FOLDER FRAME...]
+//
+// also writes every byte the mixer gives the audio device, as SDL's disk driver would (signed
+// 16-bit stereo at 48000 Hz, no header): the device is paused, so SDL's audio thread never calls
+// the callback, and after each present the callback is called here for the buffers that the 17 ms
+// of the clock have used up, with the music decoded ahead first, as far as the ring takes. Two
+// builds sound the same when their files are the same (cmp).
 #include <SDL2/SDL.h>
 #include <unistd.h>
 
@@ -23,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/vesk_audio.h"
 #include "game/gamedirector.h"
 #include "platform/gameclock.h"
 #include "quiet_stdout.h"
@@ -139,6 +148,24 @@ Uint32 scriptClock() {
     return gNow;
 }
 
+// The sound of the run: null without --audio.
+FILE* gAudio = nullptr;
+Uint32 gAudioFrom = 0;  // the clock when the device opened
+long gAudioBuffers = 0;
+
+// The callback, as SDL's audio thread calls it, for every buffer due by the clock.
+void writeDueAudio() {
+    const long due = long(gNow - gAudioFrom) * VA_DEVICE_FREQ / 1000 / VA_BUFFER_FRAMES;
+    Uint8 buffer[VA_BUFFER_FRAMES * VA_DEVICE_CHANNELS * sizeof(Sint16)];
+    for (; gAudioBuffers < due; gAudioBuffers++) {
+        VA_FillMusicRing();
+        SDL_LockAudioDevice(VA_GetDevice());
+        audioCallback(nullptr, buffer, int(sizeof buffer));
+        SDL_UnlockAudioDevice(VA_GetDevice());
+        fwrite(buffer, 1, sizeof buffer, gAudio);
+    }
+}
+
 }  // namespace
 
 // Every present of the game's code comes here first (linked with --wrap=SDL_RenderPresent).
@@ -155,6 +182,7 @@ extern "C" void __wrap_SDL_RenderPresent(SDL_Renderer* renderer) {
     __real_SDL_RenderPresent(renderer);
     gFrame++;
     gNow += TICKS_SPEED + 2;
+    if (gAudio != nullptr) writeDueAudio();
     followScript();
 }
 
@@ -165,12 +193,18 @@ int main(int argc, char* argv[]) {
         argc -= 2;
         argv += 2;
     }
-    if (argc < 2) {
-        fprintf(stderr, "usage: brewquake-framedump [--seed N] GAME_FOLDER [PPM_FOLDER FRAME...]\n");
+    const bool audio = argc > 2 && std::string(argv[2]) == "--audio";
+    if (argc < 2 || (audio && argc < 4)) {
+        fprintf(stderr, "usage: brewquake-framedump [--seed N] GAME_FOLDER [--audio RAW_FILE] [PPM_FOLDER FRAME...]\n");
         return 2;
     }
-    if (argc > 2) gPpmFolder = argv[2];
-    for (int i = 3; i < argc; i++) gPpmFrames.insert(atol(argv[i]));
+    const int arg = audio ? 4 : 2;
+    if (audio && (gAudio = fopen(argv[3], "wb")) == nullptr) {
+        fprintf(stderr, "brewquake-framedump: cannot write %s\n", argv[3]);
+        return 1;
+    }
+    if (argc > arg) gPpmFolder = argv[arg];
+    for (int i = arg + 1; i < argc; i++) gPpmFrames.insert(atol(argv[i]));
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_RENDER_DRIVER", "software", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -199,9 +233,14 @@ int main(int argc, char* argv[]) {
         fprintf(stderr, "brewquake-framedump: the game did not start from %s\n", argv[1]);
         return 1;
     }
+    if (gAudio != nullptr) {
+        SDL_PauseAudioDevice(VA_GetDevice(), 1);
+        gAudioFrom = gNow;
+    }
     gGame->runStates();
     delete gGame;
     setGameClock(nullptr);
+    if (gAudio != nullptr) fclose(gAudio);
     fs::remove_all(scratch, ec);
     fprintf(stderr, "brewquake-framedump: %ld frames, visits: title %d, playing %d, game over %d\n", gFrame,
             gVisits[GAME_STATE_TITLE], gVisits[GAME_STATE_PLAYING], gVisits[GAME_STATE_GAME_OVER_SCREEN]);
