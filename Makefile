@@ -193,7 +193,8 @@ windows: media sdl-windows
 # zip's game under wine on Xvfb (tests/e2e/run_windows.py), whose title must be a frame of the
 # native software renderer's title (brewquake-framedump of the native build, with a seed for each
 # of the title's two background patterns, side by side). Not part of `make test`: `.ci/run` on two
-# busy cores had run an hour when it reached the armhf build, and this adds more (HACKING.md).
+# busy cores had run 56 minutes when it reached the armhf build, and this takes 11 more there
+# (HACKING.md, "Windows").
 test-windows: windows build
 	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS)
 	for seed in 7 2; do \

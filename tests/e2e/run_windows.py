@@ -9,9 +9,10 @@ Each FRAMES is a brewquake-framedump list of the native build with the same medi
 native software renderer presents on a fixed clock, as "<frame> <state> <hash>". The title's
 background moves one of two ways, drawn by rand() at the game's reset: the lists of two seeds (7
 and 2, one for each) hold both. The runs, each in a folder of its own:
-  plain     --version and --help, answered without a window; the file check, the title drawn by SDL's software renderer (its picture must be one
-            of the native software renderer's title frames, bit for bit), keys into a game (walking, a shot), a window close (Alt+F4, wine's own close)
-            with exit status 0, the saves in the folder's own data/
+  plain     --version and --help, answered without a window; the file check; the title drawn by
+            SDL's software renderer, whose picture must be one of the native software renderer's
+            title frames bit for bit; keys into a game (walking, a shot); a window close (Alt+F4,
+            wine's own close) with exit status 0; the saves in the folder's own data/
   readonly  the folder mounted read-only: the saves go to the wine user's AppData, the window size
             changed in the options menu; a second start reads both back from there
   unicode   a folder whose path has spaces and letters outside ASCII: starts and saves
