@@ -10,7 +10,7 @@ JOBS ?= $(shell nproc)
 .PHONY: test-asan fuzz
 .PHONY: longrun
 .PHONY: media cross-arm64 cross-armhf test-cross test-cross-arm64 test-cross-armhf
-.PHONY: sdl-web sdl-windows check-web check-windows
+.PHONY: sdl-web sdl-windows check-web check-windows windows test-windows
 
 # The mixer's audio-thread test under ThreadSanitizer, and the benchmarks, each in a build of its own.
 TSAN_BUILD ?= build-tsan
@@ -86,7 +86,7 @@ clean:
 	rm -rf $(BUILD)
 	rm -rf $(TSAN_BUILD) $(BENCH_BUILD)
 	rm -rf $(ASAN_BUILD) $(FUZZ_BUILD) $(LSAN_BUILD)
-	rm -rf build-arm64 build-armhf build-check-web build-check-windows build-mutants
+	rm -rf build-arm64 build-armhf build-check-web build-check-windows build-mutants $(WINDOWS_BUILD)
 
 test-tsan: deps-test
 	CC=clang CXX=clang++ cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -156,14 +156,16 @@ test-cross:
 	bash scripts/install-deps.sh arm64 armhf
 	$(MAKE) --no-print-directory test-cross-arm64 test-cross-armhf
 
-# SDL2 for Windows and for the web, built from Debian's own source package into a cache folder
-# outside the checkout that later runs reuse (scripts/build-sdl2.sh). Windows takes about 1 min on
+# SDL2 for Windows and for the web, and the Ogg Vorbis encoder of the tests' audio fixtures, built
+# from Debian's own source packages into cache folders outside the checkout that later runs reuse
+# (scripts/build-sdl2.sh; Ogg Vorbis in under 20 s). For SDL2 Windows takes about 1 min on
 # 15 cores and 6 min on 2 busy ones (SDL2.dll and the static library: every file twice); the web
 # 6 to 8 min on either, as its configure step runs emcc for each of several hundred checks, one
 # after another.
 sdl-web sdl-windows: sdl-%:
 	bash scripts/install-deps.sh $*
-	JOBS=$(JOBS) bash scripts/build-sdl2.sh $*
+	JOBS=$(JOBS) bash scripts/build-sdl2.sh $* sdl2
+	JOBS=$(JOBS) bash scripts/build-sdl2.sh $* vorbis
 
 # The toolchain's own check: a small SDL2 program and a GoogleTest test built with
 # cmake/toolchain-<target>.cmake and run under wine or node (cmake/crosscheck).
@@ -171,6 +173,35 @@ check-web check-windows: check-%: sdl-%
 	cmake -S cmake/crosscheck -B build-check-$* -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchain-$*.cmake
 	cmake --build build-check-$* -j $(JOBS)
 	ctest --test-dir build-check-$* --output-on-failure
+
+# The 64-bit Windows game, cross-built with the native build's media (build-windows/), and its
+# portable zip: a Brewquake/ folder with the standalone brewquake.exe, media/, data/demo.bin, both
+# licenses and README.txt.
+WINDOWS_BUILD ?= build-windows
+VERSION = $(shell grep -m1 -o 'Brewquake VERSION [0-9.]*' CMakeLists.txt | cut -d' ' -f3)
+WINDOWS_ZIP = $(WINDOWS_BUILD)/brewquake-$(VERSION)-windows-x64.zip
+windows: media sdl-windows
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchain-windows.cmake -DBREWQUAKE_MEDIA_FROM=$(CURDIR)/$(BUILD)/game/media
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	rm -rf $(WINDOWS_BUILD)/zip $(WINDOWS_ZIP)
+	cmake --install $(WINDOWS_BUILD) --prefix $(CURDIR)/$(WINDOWS_BUILD)/zip/Brewquake --strip
+	cd $(WINDOWS_BUILD)/zip && zip -q -9 -r -X $(CURDIR)/$(WINDOWS_ZIP) Brewquake
+	@echo "$(WINDOWS_ZIP): $$(stat -c %s $(WINDOWS_ZIP)) bytes"
+
+# The Windows build's unit tests under wine (ctest runs them through cmake/wine-run.sh), then the
+# zip's game under wine on Xvfb (tests/e2e/run_windows.py), whose title must be a frame of the
+# native software renderer's title (brewquake-framedump of the native build, with a seed for each
+# of the title's two background patterns, side by side). Not part of `make test`: `.ci/run` on two
+# busy cores had run 56 minutes when it reached the armhf build, and this takes 11 more there
+# (HACKING.md, "Windows").
+test-windows: windows build
+	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS)
+	for seed in 7 2; do \
+		$(BUILD)/tools/framedump/brewquake-framedump --seed $$seed $(BUILD)/game > $(WINDOWS_BUILD)/native-frames-$$seed.txt & \
+	done; wait
+	python3 tests/e2e/run_windows.py --zip $(WINDOWS_ZIP) --frames $(WINDOWS_BUILD)/native-frames-7.txt \
+		--frames $(WINDOWS_BUILD)/native-frames-2.txt --work $(WINDOWS_BUILD)/e2e
 
 # The Debian package built from a clean copy of the sources, checked with lintian, installed on
 # this machine and played twice by an unprivileged user (scripts/package-test.sh; needs root,

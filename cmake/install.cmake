@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: MIT
-# The install rules, included by the top-level CMakeLists.txt. Two layouts:
+# The install rules, included by the top-level CMakeLists.txt. Three layouts:
 #
 # - The portable game folder (default): `cmake --install build --prefix DIR` makes DIR a game folder
 #   of its own, to be put anywhere: bin/, data/ with nothing but the shipped demo (data/demo.bin of
@@ -25,6 +25,17 @@ set(BREWQUAKE_GAMES_BINDIR "games" CACHE STRING "System layout: the folder of th
 
 set(CMAKE_INSTALL_DOCDIR "share/doc/brewquake" CACHE PATH "Documentation (the licenses)")
 include(GNUInstallDirs)
+
+# - Windows: the portable folder of the zip (make windows), the executable beside media/ and data/
+#   (gameFolderOf), with the licenses and README.txt.
+if(WIN32)
+  install(TARGETS brewquake RUNTIME DESTINATION .)
+  install(DIRECTORY ${GAME_MEDIA_DIR}/ DESTINATION media)
+  install(FILES ${CMAKE_SOURCE_DIR}/data/demo.bin DESTINATION data)
+  install(FILES ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/LICENSE-media ${CMAKE_BINARY_DIR}/README.txt
+          DESTINATION .)
+  return()
+endif()
 
 if(NOT BREWQUAKE_SYSTEM_INSTALL)
   install(TARGETS brewquake RUNTIME DESTINATION bin)

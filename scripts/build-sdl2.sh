@@ -1,33 +1,45 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Builds SDL2 for a target that has no Debian multiarch libraries, from Debian's own libsdl2 source
-# package at the version of the installed libsdl2-dev, so that every build of the game runs on the
-# same SDL. The result is cached outside the checkout, where later runs and other checkouts find it:
-#   build-sdl2.sh web|windows            builds the cache folder unless it is complete; prints it
-#   build-sdl2.sh --prefix web|windows   only prints it (cmake/toolchain-<target>.cmake asks this)
-# The folder, ${XDG_CACHE_HOME:-$HOME/.cache}/brewquake/sdl2-<target>-<Debian version>, is an
-# install prefix whose lib/pkgconfig/sdl2.pc the toolchain files hand to pkg-config.
-#   web      emscripten, a static library without threads
-#   windows  x86_64-w64-mingw32 of the POSIX thread model: SDL2.dll and a static libSDL2.a
-# Both are configured with the project's own toolchain file, so SDL and the game share compilers.
-# Runs for the same target wait for each other; an interrupted run leaves only a work folder, which
-# the next run starts again from.
+# Builds a library for a target that has no Debian multiarch libraries, from Debian's own source
+# package at the version of the installed -dev package, so that every build of the game runs on the
+# same code: SDL2 for the game, and libogg and libvorbis, whose encoder the tests' audio fixtures
+# use. The result is cached outside the checkout, where later runs and other checkouts find it:
+#   build-sdl2.sh web|windows [LIBRARY]            builds the cache folder unless it is complete;
+#                                                  prints it
+#   build-sdl2.sh --prefix web|windows [LIBRARY]   only prints it (cmake/source-cross.cmake asks)
+# LIBRARY is sdl2 (the default), ogg or vorbis (which builds ogg first). The folder,
+# ${XDG_CACHE_HOME:-$HOME/.cache}/brewquake/<library>-<target>-<Debian version>, is an install
+# prefix whose lib/pkgconfig/*.pc the toolchain files hand to pkg-config.
+#   web      emscripten, static libraries; SDL without threads
+#   windows  x86_64-w64-mingw32 of the POSIX thread model: SDL2.dll and a static libSDL2.a; Ogg
+#            and Vorbis static only
+# All are configured with the project's own toolchain file, so the libraries and the game share
+# compilers. Runs for the same library and target wait for each other; an interrupted run leaves
+# only a work folder, which the next run starts again from.
 set -euo pipefail
 shopt -s inherit_errexit
 
-usage() { echo "usage: build-sdl2.sh [--prefix] web|windows" >&2; exit 2; }
+usage() { echo "usage: build-sdl2.sh [--prefix] web|windows [sdl2|ogg|vorbis]" >&2; exit 2; }
 print_only=false
 if [ "${1:-}" = --prefix ]; then print_only=true; shift; fi
-[ $# -eq 1 ] || usage
+[ $# -eq 1 ] || [ $# -eq 2 ] || usage
 target=$1
+library=${2:-sdl2}
 case "$target" in web|windows) ;; *) usage ;; esac
+# The Debian source package of each library, and the -dev package whose version it is built at.
+case "$library" in
+  sdl2) source_package=libsdl2 dev_package=libsdl2-dev ;;
+  ogg) source_package=libogg dev_package=libogg-dev ;;
+  vorbis) source_package=libvorbis dev_package=libvorbis-dev ;;
+  *) usage ;;
+esac
 
-version=$(dpkg-query -W -f='${source:Version}' "libsdl2-dev:$(dpkg --print-architecture)" 2>/dev/null) || {
-  echo "build-sdl2.sh: libsdl2-dev is not installed (scripts/install-deps.sh $target)" >&2
+version=$(dpkg-query -W -f='${source:Version}' "$dev_package:$(dpkg --print-architecture)" 2>/dev/null) || {
+  echo "build-sdl2.sh: $dev_package is not installed (scripts/install-deps.sh $target)" >&2
   exit 1
 }
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/brewquake
-prefix=$cache/sdl2-$target-$version
+prefix=$cache/$library-$target-$version
 if $print_only; then echo "$prefix"; exit 0; fi
 
 checkout=$(cd "$(dirname "$0")/.." && pwd)
@@ -69,7 +81,7 @@ debian_source_entries() {
 # The Debian source package (.dsc, .orig and .debian tarballs), downloaded once for all targets
 # through a private apt folder: the machine's own lists and sources are left as they are.
 fetch_source() {
-  local sources=$cache/libsdl2-$version
+  local sources=$cache/$source_package-$version
   exec 8>"$sources.lock"
   flock 8
   if [ ! -f "$sources/done" ]; then
@@ -84,7 +96,7 @@ fetch_source() {
                 -o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=$apt/sources.list.d"
                 -o "APT::Sandbox::User=$(id -un)" -o Acquire::Languages=none)
     apt-get "${opts[@]}" -q update >&2
-    (cd "$work/files" && apt-get "${opts[@]}" -q source --download-only "libsdl2=$version" >&2)
+    (cd "$work/files" && apt-get "${opts[@]}" -q source --download-only "$source_package=$version" >&2)
     touch "$work/files/done"
     rm -rf "$sources"
     mv "$work/files" "$sources"
@@ -105,12 +117,19 @@ mkdir -p "$work"
 # Debian's patches are applied as the package's own build applies them. apt has checked every file
 # against the archive's signed index; the .dsc's own signature needs Debian's keyring of
 # developers, which this machine need not have.
-dpkg-source --no-check -x "$sources"/libsdl2_*.dsc "$work/src" >/dev/null
+dpkg-source --no-check -x "$sources"/${source_package}_*.dsc "$work/src" >/dev/null
 
-options=(-DCMAKE_BUILD_TYPE=Release -DSDL_TEST=OFF -DSDL_STATIC=ON)
-case "$target" in
-  web) options+=(-DSDL_SHARED=OFF -DSDL_PTHREADS=OFF) ;;
-  windows) options+=(-DSDL_SHARED=ON) ;;
+options=(-DCMAKE_BUILD_TYPE=Release)
+case "$library" in
+  sdl2) options+=(-DSDL_TEST=OFF -DSDL_STATIC=ON)
+        case "$target" in
+          web) options+=(-DSDL_SHARED=OFF -DSDL_PTHREADS=OFF) ;;
+          windows) options+=(-DSDL_SHARED=ON) ;;
+        esac ;;
+  ogg) options+=(-DBUILD_SHARED_LIBS=OFF -DBUILD_TESTING=OFF -DINSTALL_DOCS=OFF) ;;
+  # Vorbis finds Ogg through the toolchain file, which names every cache folder of the target.
+  vorbis) bash "$0" "$target" ogg >/dev/null
+          options+=(-DBUILD_SHARED_LIBS=OFF -DBUILD_TESTING=OFF) ;;
 esac
 # One step of the build, its output in LOG; on a failure, the end of LOG.
 step() {
@@ -128,9 +147,9 @@ step "$work/configure.log" cmake -S "$work/src" -B "$work/build" -DCMAKE_INSTALL
 configured=$SECONDS
 step "$work/build.log" cmake --build "$work/build" -j "$jobs"
 step "$work/install.log" env DESTDIR="$work/dest" cmake --install "$work/build"
-echo "build-sdl2.sh: SDL2 $version for $target: configured in $((configured - start)) s," \
+echo "build-sdl2.sh: $source_package $version for $target: configured in $((configured - start)) s," \
      "built in $((SECONDS - configured)) s" >&2
-# Moved into place only when complete, so that a half-built folder is never taken for SDL.
+# Moved into place only when complete, so that a half-built folder is never taken for the library.
 touch "$work/dest$prefix/done"
 rm -rf "$prefix"
 mv "$work/dest$prefix" "$prefix"

@@ -15,12 +15,13 @@
 #   web      the WebAssembly build (make sdl-web, make check-web): Debian's emscripten and
 #            binaryen, the node modules emcc loads from Debian's folder, and chromium for the tests
 #            in a browser
-#   windows  the 64-bit Windows build (make sdl-windows, make check-windows): the mingw-w64 cross
-#            compilers of the POSIX thread model (GoogleTest needs its std::thread), wine64 to run
-#            the results here, and zip for the portable game folder
-#            Both take what scripts/build-sdl2.sh needs to build SDL2 from Debian's source package
-#            at the version of libsdl2-dev (dpkg-dev), and the stb headers and GoogleTest sources
-#            that their builds compile.
+#   windows  the 64-bit Windows build (make windows, make sdl-windows, make check-windows): the
+#            mingw-w64 cross compilers of the POSIX thread model (GoogleTest needs its std::thread),
+#            wine64 to run the results here, python3 for the executable's icon, and zip for the
+#            portable game folder
+#            Both take what scripts/build-sdl2.sh needs to build SDL2 and Ogg Vorbis from Debian's
+#            source packages at the versions of libsdl2-dev, libogg-dev and libvorbis-dev
+#            (dpkg-dev), and the stb headers and GoogleTest sources that their builds compile.
 # A new purpose gets a group of its own below.
 set -euo pipefail
 
@@ -35,10 +36,10 @@ packages_of() {
     arm64|armhf) echo qemu-user-static pkg-config cmake "crossbuild-essential-$1" \
                "libsdl2-dev:$1" "libstb-dev:$1" "libvorbis-dev:$1" "libgtest-dev:$1" \
                "libegl-mesa0:$1" "libgl1-mesa-dri:$1" ;;
-    web) echo cmake pkg-config dpkg-dev libsdl2-dev libstb-dev googletest \
+    web) echo cmake pkg-config dpkg-dev libsdl2-dev libogg-dev libvorbis-dev libstb-dev googletest \
                emscripten binaryen node-acorn chromium ;;
-    windows) echo cmake pkg-config dpkg-dev libsdl2-dev libstb-dev googletest \
-               g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine64 zip ;;
+    windows) echo cmake pkg-config dpkg-dev libsdl2-dev libogg-dev libvorbis-dev libstb-dev googletest \
+               g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine64 python3 zip ;;
     *) echo "install-deps.sh: unknown group '$1' (play, test, bench, package, arm64, armhf, web, windows)" >&2
        return 1 ;;
   esac

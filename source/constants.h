@@ -112,8 +112,8 @@ const Uint8 TEXTURE_PLAYER_DEATH = 13;
 const Uint8 TEXTURE_TITLE = 14;
 const Uint8 TOTAL_TEXTURE = 15;
 
-// The window's icon below the executable's directory; not in the file check, the game runs without it.
-const char* const WINDOW_ICON_PATH = "../media/icons/brewquake-64.png";
+// The window's icon in the game folder; not in the file check, the game runs without it.
+const char* const WINDOW_ICON_PATH = "media/icons/brewquake-64.png";
 
 // ---- Saved data files -----------------------------------------------------------------------
 const Uint8 TOTAL_SCORE_DATA = 3;

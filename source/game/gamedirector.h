@@ -235,6 +235,7 @@ public:
     bool writeConfigData(SDL_RWops* file);
 
     std::string mExecutablePath;
+    std::string mGameFolder;  // holds data/ and media/: gameFolderOf(mExecutablePath)
     resourceBinFile mBinFile[TOTAL_BINFILE];
     resourceMusic mMusic[TOTAL_MUSIC];
     resourceSound mSound[TOTAL_SOUND];

@@ -166,7 +166,7 @@ void GameDirector::handleRenderReset(const SDL_Event& event) {
 // 64 px icon. Without it the desktop shows its own default, so a missing or damaged icon is not
 // worth a message.
 void GameDirector::setWindowIcon() {
-    const std::string path = mExecutablePath + "/" + WINDOW_ICON_PATH;
+    const std::string path = mGameFolder + "/" + WINDOW_ICON_PATH;
     int width = 0;
     int height = 0;
     const char* reason = nullptr;

@@ -17,6 +17,7 @@
 #include "platform/closesignals.h"
 #include "platform/gameclock.h"
 #include "platform/gamefolder.h"
+#include "platform/gameoutput.h"
 #include "platform/options.h"
 #include "play/balloon.h"
 #include "play/bullet.h"
@@ -41,6 +42,7 @@ const StateLoop STATE_LOOPS[] = {
 }  // namespace
 
 int brewquakeMain(int argc, char* argv[]) {
+    routeGameOutput();
     // --help and a mistyped option leave before anything starts, no window opened.
     const CommandLineOptions commandLine = parseCommandLine(argc, argv);
     int exitCode = 0;

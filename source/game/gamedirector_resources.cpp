@@ -28,54 +28,54 @@
 
 namespace {
 
-// Paths below the executable's directory, in index order of their tables. The data files lie in
+// Paths in the game folder (gameFolderOf the executable's directory), in index order of their tables. The data files lie in
 // the game folder's data/ unless that cannot take them (setFileList).
-const char* const DATA_FOLDER = "../data";
-const char* const MEDIA_FOLDER = "../media";
+const char* const DATA_FOLDER = "data";
+const char* const MEDIA_FOLDER = "media";
 const char* const BINFILE_NAMES[TOTAL_BINFILE] = {
     "score.bin",
     "demo.bin",
     "config.bin",
 };
 const char* const MUSIC_PATHS[TOTAL_MUSIC] = {
-    "../media/music/intro.ogg",
-    "../media/music/playing.ogg",
-    "../media/music/title.ogg",
+    "media/music/intro.ogg",
+    "media/music/playing.ogg",
+    "media/music/title.ogg",
 };
 const char* const SOUND_PATHS[TOTAL_SOUND] = {
-    "../media/sound/balloon.wav",
-    "../media/sound/bullet.wav",
-    "../media/sound/menu_select.wav",
-    "../media/sound/menu_cancel.wav",
-    "../media/sound/menu_move.wav",
-    "../media/sound/title.wav",
-    "../media/sound/player_collision.wav",
-    "../media/sound/hiscore.wav",
-    "../media/sound/itemdrop.wav",
-    "../media/sound/itempickup.wav",
-    "../media/sound/coffeeout.wav",
-    "../media/sound/stage_change.wav",
-    "../media/sound/bubble1.wav",
-    "../media/sound/bubble2.wav",
-    "../media/sound/bubble3.wav",
-    "../media/sound/bubble4.wav",
+    "media/sound/balloon.wav",
+    "media/sound/bullet.wav",
+    "media/sound/menu_select.wav",
+    "media/sound/menu_cancel.wav",
+    "media/sound/menu_move.wav",
+    "media/sound/title.wav",
+    "media/sound/player_collision.wav",
+    "media/sound/hiscore.wav",
+    "media/sound/itemdrop.wav",
+    "media/sound/itempickup.wav",
+    "media/sound/coffeeout.wav",
+    "media/sound/stage_change.wav",
+    "media/sound/bubble1.wav",
+    "media/sound/bubble2.wav",
+    "media/sound/bubble3.wav",
+    "media/sound/bubble4.wav",
 };
 const char* const TEXTURE_PATHS[TOTAL_TEXTURE] = {
-    "../media/gfx/balloon.png",
-    "../media/gfx/bullet.png",
-    "../media/gfx/font_black.png",
-    "../media/gfx/font_nokia.png",
-    "../media/gfx/font_white.png",
-    "../media/gfx/game_bg.png",
-    "../media/gfx/game_text.png",
-    "../media/gfx/intro.png",
-    "../media/gfx/items.png",
-    "../media/gfx/logo.png",
-    "../media/gfx/menu.png",
-    "../media/gfx/player_body.png",
-    "../media/gfx/player_legs.png",
-    "../media/gfx/player_death.png",
-    "../media/gfx/title.png",
+    "media/gfx/balloon.png",
+    "media/gfx/bullet.png",
+    "media/gfx/font_black.png",
+    "media/gfx/font_nokia.png",
+    "media/gfx/font_white.png",
+    "media/gfx/game_bg.png",
+    "media/gfx/game_text.png",
+    "media/gfx/intro.png",
+    "media/gfx/items.png",
+    "media/gfx/logo.png",
+    "media/gfx/menu.png",
+    "media/gfx/player_body.png",
+    "media/gfx/player_legs.png",
+    "media/gfx/player_death.png",
+    "media/gfx/title.png",
 };
 
 // What each state loads, in loading order (textures, then sounds, then music).
@@ -153,6 +153,7 @@ bool isKnownFullScreenMode(Uint32 mode) {
 
 void GameDirector::setExecutablePath(std::string path) {
     mExecutablePath = executableFolder(path);
+    mGameFolder = gameFolderOf(mExecutablePath);
 }
 
 void GameDirector::setFileList() {
@@ -161,7 +162,7 @@ void GameDirector::setFileList() {
     // game folder, a save file the player may not write, another user's link). A game folder
     // that can keep them never uses the player's folder. With neither, the game plays without
     // saving and reads what it can.
-    const std::string gameData = mExecutablePath + "/" + DATA_FOLDER;
+    const std::string gameData = mGameFolder + "/" + DATA_FOLDER;
     std::string saveFolder;
     if (keepsSaves(gameData)) {
         saveFolder = gameData;
@@ -184,9 +185,9 @@ void GameDirector::setFileList() {
         mBinFile[i].file = saveFolder.empty() ? std::string() : saveFolder + "/" + BINFILE_NAMES[i];
         mBinFile[i].gameFolderCopy = saveFolder == gameData ? std::string() : gameData + "/" + BINFILE_NAMES[i];
     }
-    for (Uint8 i = 0; i < TOTAL_MUSIC; i++) mMusic[i].file = mExecutablePath + "/" + MUSIC_PATHS[i];
-    for (Uint8 i = 0; i < TOTAL_SOUND; i++) mSound[i].file = mExecutablePath + "/" + SOUND_PATHS[i];
-    for (Uint8 i = 0; i < TOTAL_TEXTURE; i++) mTexture[i].file = mExecutablePath + "/" + TEXTURE_PATHS[i];
+    for (Uint8 i = 0; i < TOTAL_MUSIC; i++) mMusic[i].file = mGameFolder + "/" + MUSIC_PATHS[i];
+    for (Uint8 i = 0; i < TOTAL_SOUND; i++) mSound[i].file = mGameFolder + "/" + SOUND_PATHS[i];
+    for (Uint8 i = 0; i < TOTAL_TEXTURE; i++) mTexture[i].file = mGameFolder + "/" + TEXTURE_PATHS[i];
 }
 
 bool GameDirector::checkFileList() {
@@ -221,10 +222,11 @@ bool GameDirector::checkFileList() {
 }
 
 std::string GameDirector::mediaFolder() {
-    const std::string folder = mExecutablePath + "/" + MEDIA_FOLDER;
+    // The game's paths are UTF-8 on every system, which std::filesystem takes only as u8path.
+    const std::string folder = mGameFolder + "/" + MEDIA_FOLDER;
     std::error_code error;
-    const std::filesystem::path resolved = std::filesystem::weakly_canonical(folder, error);
-    return error ? folder : resolved.string();
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(std::filesystem::u8path(folder), error);
+    return error ? folder : resolved.u8string();
 }
 
 bool GameDirector::loadTextureFromFile(LTexture* texture, std::string path, SDL_Renderer* renderer) {

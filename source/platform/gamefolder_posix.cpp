@@ -53,3 +53,7 @@ std::string executableFolder(const std::string& startedAs) {
     }
     return startedAs.substr(0, cut);
 }
+
+std::string gameFolderOf(const std::string& exeFolder) {
+    return exeFolder + "/..";
+}

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The renderer the game draws with, and the pixel layout of its render targets. A GPU keeps SDL's
-// accelerated renderer with vertical sync; an OpenGL that rasterises on the CPU, or none at all,
+// accelerated renderer with vertical sync (on Windows its Direct3D 11 one); a device that
+// rasterises on the CPU (an OpenGL such as llvmpipe, Windows' basic render driver), or none at all,
 // gets SDL's software renderer drawing straight into the window, as does SDL_RENDER_DRIVER set to
 // software. GameDirector::initSDL starts the choice before SDL starts, so that the OpenGL probe
-// answers meanwhile, and makes the renderer once the window exists.
+// answers meanwhile, and makes the renderer once the window exists. How the device is asked is
+// gamerenderer_<system>.cpp.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -24,6 +26,12 @@ public:
 private:
     OpenGlProbe mProbe;
 };
+
+// SDL's software renderer for the window, drawing into the window's own pixels.
+SDL_Renderer* createSoftwareRenderer(SDL_Window* window);
+
+// True when the player or a test asked SDL for its software renderer by name (SDL_RENDER_DRIVER).
+bool softwareRendererAsked();
 
 // True for SDL's software renderer, which holds no present for a display's vertical sync.
 bool isSoftwareRenderer(SDL_Renderer* renderer);

@@ -11,7 +11,7 @@ CommandLineOptions parseCommandLine(int argc, char* argv[]) {
     CommandLineOptions options;
     if (argc > 0 && argv[0] != nullptr && argv[0][0] != '\0') {
         const std::string path = argv[0];
-        options.program = path.substr(path.find_last_of('/') + 1);
+        options.program = path.substr(path.find_last_of("/\\") + 1);
     }
     for (int i = 1; i < argc; i++) {
         const std::string arg = argv[i] != nullptr ? argv[i] : "";

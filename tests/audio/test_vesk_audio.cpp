@@ -468,6 +468,9 @@ TEST_F(MixerFiles, SoundAtAnotherRateAndWidthIsConvertedToWholeDeviceFrames) {
 // decoded whole, it made the game's peak memory. Streamed, loading and playing it holds the ring,
 // the decoder and its converter, whatever its length.
 TEST_F(MixerFiles, LongTrackIsNeverHeldWhole) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the resident memory is read from /proc/self/status, which Windows has not";
+#endif
 #if SANITIZED_BUILD
     GTEST_SKIP() << "a sanitizer's shadow memory grows with every byte written";
 #else
@@ -811,6 +814,9 @@ TEST(AudioThread, DeviceClosedUnderTheMixerIsReplacedAndPlaysOn) {
 // as a USB headset pulled out does: SDL reports it removed. The mixer closes it and stays silent
 // until it opens a new default device, which here writes into a file.
 TEST(AudioThread, LostDiskDeviceIsClosedAndANewOneWritesOn) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the lost device is a disk driver writing into /dev/full, which Windows has not";
+#endif
     TempGameFolder folder(false);
     const std::string out = folder.root + "/sound.raw";
     setenv("SDL_DISKAUDIOFILE", "/dev/full", 1);

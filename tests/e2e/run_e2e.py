@@ -60,6 +60,7 @@ CMAKE = "cmake"  # the one that made the build, when given with --cmake
 KEY_HOLD = 0.1   # long enough for several 15 ms ticks to see the key down
 KEY_GAP = 0.15
 INTRO_FIRST_LINE_SECONDS = 6.5
+WINDOW_SECONDS = 20  # from the start to the game's window
 
 
 class Failure(Exception):
@@ -123,7 +124,10 @@ class XServer:
 # ---- the game -----------------------------------------------------------------------------------
 
 class Game:
-    def __init__(self, x, exe, cwd, audio, artifacts):
+    """The game started as a player starts it; `exe` is its path, or the command that runs it (the
+    Windows build's under wine), and `extra_env` what that command needs besides."""
+
+    def __init__(self, x, exe, cwd, audio, artifacts, extra_env=None):
         self.x = x
         self.audio = audio
         self.artifacts = artifacts
@@ -133,8 +137,9 @@ class Game:
         for name in ("SDL_VIDEODRIVER", "SDL_RENDER_DRIVER"):
             env.pop(name, None)
         env.update(SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=audio)
+        env.update(extra_env or {})
         self.out = open(self.stdout_path, "w")
-        self.proc = subprocess.Popen([exe], cwd=cwd, env=env, stdout=self.out, stderr=subprocess.DEVNULL,
+        self.proc = subprocess.Popen(exe if isinstance(exe, list) else [exe], cwd=cwd, env=env, stdout=self.out, stderr=subprocess.DEVNULL,
                                      stdin=subprocess.DEVNULL)
         self.window = self._find_window()
         self.focus()
@@ -143,7 +148,7 @@ class Game:
         return run(["xdotool"] + [str(a) for a in args], env=self.x.env())
 
     def _find_window(self):
-        deadline = time.monotonic() + 20
+        deadline = time.monotonic() + WINDOW_SECONDS
         while time.monotonic() < deadline:
             if self.proc.poll() is not None:
                 raise Failure("the game ended with %d before its window appeared" % self.proc.returncode)
@@ -155,7 +160,7 @@ class Game:
                 if self.geometry(wid)[2:] != (0, 0):
                     return wid
             time.sleep(0.1)
-        raise Failure("no visible window named Brewquake within 20 s")
+        raise Failure("no visible window named Brewquake within %d s" % WINDOW_SECONDS)
 
     def geometry(self, wid=None):
         """(x, y, width, height) of the game window on the X screen."""

@@ -3,8 +3,10 @@
 // (SDL's virtual joysticks, mapped and unmapped), the window losing focus, the audio device going
 // away, and a start-up without any display.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -20,7 +22,9 @@
 #include "play/player.h"
 #include "support/director.h"
 #include "support/fastclock.h"
+#ifndef _WIN32
 #include "support/gamerun.h"
+#endif
 #include "support/headless.h"
 #include "support/play.h"
 #include "support/scopedenv.h"
@@ -345,6 +349,9 @@ protected:
 };
 
 TEST_F(MappingSources, EnvironmentAndPlayersFileMapAPad) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the player's mappings file is found here by XDG_CONFIG_HOME; on Windows it lies in AppData";
+#endif
     const std::string config = folder->root + "/config";
     for (const char* source : {"environment", "file"}) {
         SCOPED_TRACE(source);
@@ -502,6 +509,9 @@ TEST_F(AudioDeviceRace, ARemovalReadAfterTheDeviceWasOpenedAgainLeavesTheNewDevi
 }
 
 // ---- No display -----------------------------------------------------------------------------
+// A POSIX system's: X11 and Wayland. A Windows desktop always has its display.
+#ifndef _WIN32
+
 
 const std::vector<std::string> NO_DISPLAY = {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"};
 
@@ -549,5 +559,7 @@ TEST(NoDisplay, StartUpSaysSoAndFails) {
     EXPECT_EQ(run.output.find("Window could not be created"), std::string::npos) << run.output;
     EXPECT_TRUE(fs::is_empty(folder.data)) << "a data file was written";
 }
+
+#endif
 
 }  // namespace

@@ -3,9 +3,11 @@
 // frame pacing, render resets and the system's close requests. These run on the dummy video
 // driver.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -25,7 +27,9 @@
 #include "platform/gameclock.h"
 #include "play/player.h"
 #include "support/bytes.h"
+#ifndef _WIN32
 #include "support/closesignals.h"
+#endif
 #include "support/director.h"
 #include "support/fastclock.h"
 #include "support/headless.h"
@@ -333,6 +337,9 @@ TEST_F(PlatformTest, AReplacedClockNeverWaitsForRealTime) {
 }
 
 // ---- Close requests of the system -----------------------------------------------------------
+// Windows' requests (a console's close, a logoff's WM_ENDSESSION) are sent to the real game by the
+// wine end-to-end run instead: a signal is a POSIX system's.
+#ifndef _WIN32
 // A logout's SIGHUP, kill's SIGTERM and Ctrl-C's SIGINT, sent to the test's own process while the
 // director watches for them, as they reach the game.
 
@@ -460,6 +467,7 @@ TEST_F(CloseRequestWhileBlocked, CutsTheFadesAndTheDeathShort) {
     }
     EXPECT_FALSE(game().mPlayer->isAlive()) << "the death itself still happened";
 }
+#endif
 
 // ---- Render-target and device resets ----------------------------------------------------------
 // The dummy driver never loses a texture itself: each case wipes what the event says was lost,
@@ -609,6 +617,11 @@ const int FRAME_UNAVAILABLE = 77;
 // translucent box over it, drawn into the back buffer by the renderer named, in a process of its
 // own (SDL starts once per process). Empty when that renderer cannot be had here.
 std::vector<Rgba> pausedFrameDrawnBy(const char* renderDriver) {
+#ifdef _WIN32
+    // No fork: the renderers cannot each have a process of their own here.
+    (void)renderDriver;
+    return {};
+#else
     TempGameFolder folder;
     const std::string file = folder.root + "/frame.rgba";
     const pid_t child = fork();
@@ -649,6 +662,7 @@ std::vector<Rgba> pausedFrameDrawnBy(const char* renderDriver) {
     if (!in.read(reinterpret_cast<char*>(pixels.data()), std::streamsize(pixels.size() * sizeof(Rgba))))
         return {};
     return pixels;
+#endif
 }
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -664,6 +678,9 @@ TEST(AcceleratedRenderer, OpenGlEs2DrawsThePictureOfTheSoftwareRenderer) {
     // llvmpipe's code generator registers its unwind tables while holding the unwinder's lock,
     // allocating there; the sanitizer's slow unwinding of that allocation waits on the same lock.
     GTEST_SKIP() << "llvmpipe deadlocks under the address sanitizer's slow unwinding";
+#endif
+#ifdef _WIN32
+    GTEST_SKIP() << "each renderer draws in a child process of its own, and Windows has no fork";
 #endif
     SKIP_WITHOUT_MEDIA();
     const std::vector<Rgba> software = pausedFrameDrawnBy("software");

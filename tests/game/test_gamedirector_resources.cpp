@@ -96,6 +96,9 @@ TEST(GameDirectorCatalogue, ExecutablePathIsTheDirectoryOfTheCommand) {
 }
 
 TEST(GameDirectorCatalogue, BareCommandNameUsesTheRunningExecutablesDirectory) {
+#ifdef _WIN32
+    GTEST_SKIP() << "this test asks /proc/self/exe where it runs";
+#endif
     // Found on PATH, the name alone says nothing of where the game lives.
     const fs::path self = fs::read_symlink("/proc/self/exe").parent_path();
     TempGameFolder folder(false);
@@ -108,6 +111,9 @@ TEST(GameDirectorCatalogue, BareCommandNameUsesTheRunningExecutablesDirectory) {
 }
 
 TEST(GameDirectorCatalogue, SymlinkedLauncherLeadsToTheExecutablesFolder) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a launcher link is a POSIX install's; Windows starts the executable by its own path";
+#endif
     // As a package installs it: /usr/games/brewquake leading to the game folder's bin/brewquake.
     TempGameFolder folder(false);
     { std::ofstream(folder.executable()) << "#!/bin/sh\n"; }
@@ -365,6 +371,9 @@ private:
 };
 
 TEST_F(StartUpTest, DataFolderThatCannotTakeSavesLeavesThemInThePlayersFolder) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the player's folder is chosen here by XDG_DATA_HOME; on Windows it is the wine user's AppData, which the wine end-to-end run checks";
+#endif
     // Damages that bind root too: a plain file, or a link to nowhere, where data/ should be.
     struct Case {
         const char* what;
@@ -404,7 +413,7 @@ TEST_F(StartUpTest, DataFolderThatCannotTakeSavesLeavesThemInThePlayersFolder) {
         shutDown();
         // Only the saves: the player's folder holds no demo but one the player recorded.
         std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(player.saves)) names.insert(entry.path().filename());
+        for (const auto& entry : fs::directory_iterator(player.saves)) names.insert(entry.path().filename().string());
         EXPECT_EQ(names, (std::set<std::string>{"score.bin", "config.bin"}));
 
         // So once the game folder has its demo again, that is the one played.
@@ -439,6 +448,9 @@ TEST_F(StartUpTest, WritableGameFolderNeverUsesThePlayersFolder) {
 }
 
 TEST_F(StartUpTest, WithoutAFolderForTheSavesTheGamePlaysAndSavesNothing) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the player's folder is taken away here by XDG_DATA_HOME and HOME; Windows always has its AppData";
+#endif
     // Neither data/ nor the player's folder can be made, as root too: both lie below a plain file.
     // The game says so once, reads what it can and plays; nothing is made, nothing saved.
     fs::remove_all(folder->data);
@@ -482,6 +494,9 @@ TEST_F(StartUpTest, FailedSaveLeavesThePreviousFileWhole) {
 }
 
 TEST_F(StartUpTest, DataFileWithoutWritePermissionMovesTheSavesToThePlayersFolder) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the player's folder is chosen here by XDG_DATA_HOME; on Windows it is the wine user's AppData, which the wine end-to-end run checks";
+#endif
     if (geteuid() == 0) GTEST_SKIP() << "file permissions do not bind root";
     writeBytes(dataFile("score.bin"), scoreFile(12345));
     fs::permissions(dataFile("score.bin"), fs::perms::owner_read);

@@ -190,6 +190,11 @@ protected:
         clear(0, 0, 0);
         text.init(&sheet, renderer, TEXT_FIXED, FONT);
     }
+    // The sheet goes before the renderer that made it.
+    void TearDown() override {
+        sheet.free();
+        RendererTest::TearDown();
+    }
     LTexture sheet;
     Text text;
 };

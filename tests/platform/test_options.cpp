@@ -70,6 +70,8 @@ TEST(CommandLine, ParsesTheSwitches) {
 TEST(CommandLine, NamesTheExecutableByItsFileName) {
     EXPECT_EQ(parse({"/opt/game/bin/brewquake"}).program, "brewquake");
     EXPECT_EQ(parse({"./bq"}).program, "bq");
+    // As Windows gives it, and as the Windows game names itself in --help.
+    EXPECT_EQ(parse({"C:\\Games\\Brewquake\\brewquake.exe"}).program, "brewquake.exe");
     EXPECT_EQ(parseCommandLine(0, nullptr).program, "brewquake");
 }
 

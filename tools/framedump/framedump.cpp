@@ -7,12 +7,14 @@
 // intro, the idle title, the demo, the instructions, the title menu and the options menu, a game
 // with its start banner, shots, the pause menu, a death and the game-over screen.
 //
-//   brewquake-framedump GAME_FOLDER [PPM_FOLDER FRAME...]
+//   brewquake-framedump [--seed N] GAME_FOLDER [PPM_FOLDER FRAME...]
 //
+// The run seeds rand() with 7, or with N: the title's background pattern is the game reset's one
+// draw, and a seed of the other pattern (2) shows the title the other way.
 // Two builds draw the same picture when their lists are the same (diff them); the frames named
 // after PPM_FOLDER are also written there as pictures, to see where two lists part.
 //
-//   brewquake-framedump GAME_FOLDER --audio RAW_FILE [PPM_FOLDER FRAME...]
+//   brewquake-framedump [--seed N] GAME_FOLDER --audio RAW_FILE [PPM_FOLDER FRAME...]
 //
 // also writes every byte the mixer gives the audio device, as SDL's disk driver would (signed
 // 16-bit stereo at 48000 Hz, no header): the device is paused, so SDL's audio thread never calls
@@ -185,9 +187,15 @@ extern "C" void __wrap_SDL_RenderPresent(SDL_Renderer* renderer) {
 }
 
 int main(int argc, char* argv[]) {
+    unsigned seed = 7;
+    if (argc > 2 && std::string(argv[1]) == "--seed") {
+        seed = unsigned(strtoul(argv[2], nullptr, 10));
+        argc -= 2;
+        argv += 2;
+    }
     const bool audio = argc > 2 && std::string(argv[2]) == "--audio";
     if (argc < 2 || (audio && argc < 4)) {
-        fprintf(stderr, "usage: brewquake-framedump GAME_FOLDER [--audio RAW_FILE] [PPM_FOLDER FRAME...]\n");
+        fprintf(stderr, "usage: brewquake-framedump [--seed N] GAME_FOLDER [--audio RAW_FILE] [PPM_FOLDER FRAME...]\n");
         return 2;
     }
     const int arg = audio ? 4 : 2;
@@ -213,7 +221,7 @@ int main(int argc, char* argv[]) {
     StartUpOptions options;
     options.executablePath = (scratch / "bin" / "brewquake").string();
     options.clock = scriptClock;
-    options.seed = 7;
+    options.seed = seed;
     StartUpResult started;
     {
         // The game's own start-up messages stay out of the list.
