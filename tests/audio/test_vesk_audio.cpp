@@ -355,6 +355,34 @@ TEST_F(Mixer, PumpOncePerFrameKeepsATrackLongerThanTheRingPlaying) {
     EXPECT_EQ(heard, expectedPasses(data, 0, heard.size()));
 }
 
+// A slow frame where only the pump feeds the ring: the decoder falls behind the callback, the rest
+// of a buffer is silent, and the next buffer goes on where the track stopped. A buffer cut short
+// leaves the ring's read position inside what a device buffer takes, so later buffers take across
+// the ring's end. Gaps aside, the track comes out whole. (Where a decoder thread runs in this
+// process it may keep up, and then there are no gaps.)
+TEST_F(Mixer, TrackGoesOnWhereItStoppedWhenTheDecoderFallsBehind) {
+    const int ringFrames = int(VA_MUSIC_RING_BYTES / (VA_DEVICE_CHANNELS * sizeof(Sint16)));
+    std::vector<Sint16> data;
+    VA_Music_t* track = music(noise(ringFrames * 5 / 4), &data);
+    VA_PlayMusic(track, 0);
+    const int buffersPerPump = VA_MUSIC_CHUNK_FRAMES / VA_BUFFER_FRAMES + 1;  // one more than a chunk holds
+
+    std::vector<Sint16> heard;
+    for (int pumps = 0; VA_GetMusicState() == VA_MUSIC_PLAYING && pumps < 200; pumps++) {
+        VA_PumpMusic();
+        for (int b = 0; b < buffersPerPump; b++) {
+            std::vector<Sint16> out(BUFFER_VALUES, Sint16(0x5a5a));
+            audioCallback(nullptr, reinterpret_cast<Uint8*>(out.data()), BUFFER_BYTES);
+            // Noise is never silent on both channels at once; the silence after it is.
+            size_t end = out.size();
+            while (end >= 2 && out[end - 1] == 0 && out[end - 2] == 0) end -= 2;
+            heard.insert(heard.end(), out.begin(), out.begin() + long(end));
+        }
+    }
+    EXPECT_EQ(VA_GetMusicState(), VA_MUSIC_STOPPED);
+    EXPECT_EQ(heard, data);
+}
+
 TEST_F(Mixer, PausedChannelIsSilentAndResumesWhereItStopped) {
     const std::vector<Sint16> halfLevel = ramp(3 * BUFFER_VALUES);
     const int channel = VA_PlaySound(sound(ramp(3 * BUFFER_VALUES, 2)), 0);
@@ -563,6 +591,99 @@ const RateCase RATE_CASES[] = {
 INSTANTIATE_TEST_SUITE_P(Rates, MixerMusicRates, ::testing::ValuesIn(RATE_CASES),
                          [](const ::testing::TestParamInfo<RateCase>& info) { return info.param.name; });
 
+// A pass of the track: what the decoder gives of its file up to the length the file claims, to
+// the end of the packet that reaches it, then the next pass straight after.
+struct LengthCase {
+    const char* name;
+    bool pagesHoldMore;  // the last page claims a length short of the pages before it
+};
+void PrintTo(const LengthCase& c, std::ostream* os) { *os << c.name; }
+
+class MixerTrackLengths : public MixerFiles, public ::testing::WithParamInterface<LengthCase> {};
+
+TEST_P(MixerTrackLengths, EachPassEndsAtTheLengthTheFileGives) {
+    const LengthCase& c = GetParam();
+    const std::string file = path("length.ogg");
+    Sint64 length = 0;
+    if (c.pagesHoldMore) {
+        // The length set to where a packet ends, halfway through: a pass ends exactly there.
+        ASSERT_TRUE(writeOgg(file, VA_DEVICE_FREQ, VA_DEVICE_CHANNELS, noise(24 * VA_BUFFER_FRAMES)));
+        const std::vector<int> packets = oggPacketFrames(file);
+        for (size_t k = 0; k < packets.size() / 2; k++) length += packets[k];
+        ASSERT_TRUE(setOggLength(file, length));
+    } else {
+        // A track whose last packet decodes to a single frame: the pass is one frame short where
+        // the decode stops a packet early.
+        int frames = 9 * VA_BUFFER_FRAMES;
+        for (int attempt = 0; attempt < 8; attempt++) {
+            ASSERT_TRUE(writeOgg(file, VA_DEVICE_FREQ, VA_DEVICE_CHANNELS, noise(frames)));
+            const std::vector<int> packets = oggPacketFrames(file);
+            ASSERT_FALSE(packets.empty());
+            if (packets.back() == 1) break;
+            frames += 1 - packets.back();
+        }
+        ASSERT_EQ(oggPacketFrames(file).back(), 1) << "no length found whose last packet is one frame";
+        length = frames;
+    }
+    const std::vector<Sint16> pass = decodeOgg(file, size_t(length));
+    ASSERT_EQ(pass.size(), size_t(length) * VA_DEVICE_CHANNELS);
+
+    VA_Music_t* m = keep(VA_LoadMusic(file.c_str()));
+    EXPECT_EQ(m->samples, length);
+    VA_PlayMusic(m, 1);
+    std::vector<Sint16> heard;
+    for (int b = 0; b < 40 && VA_GetMusicState() == VA_MUSIC_PLAYING; b++) {
+        const std::vector<Sint16> buffer = pull();
+        heard.insert(heard.end(), buffer.begin(), buffer.end());
+    }
+    EXPECT_EQ(VA_GetMusicState(), VA_MUSIC_STOPPED);
+    EXPECT_EQ(heard, expectedPasses(pass, 1, heard.size()));
+}
+
+const LengthCase LENGTH_CASES[] = {
+    {"LastPacketOfOneFrame", false},
+    {"PagesHoldMoreThanTheFileSays", true},
+};
+INSTANTIATE_TEST_SUITE_P(Files, MixerTrackLengths, ::testing::ValuesIn(LENGTH_CASES),
+                         [](const ::testing::TestParamInfo<LengthCase>& info) { return info.param.name; });
+
+// A damaged file plays what decodes of it: the decoder skips the damaged packets, so a pass ends
+// at the first one and the next pass follows at once. A file of which nothing after its first
+// packet decodes opens (the first packet checks out) and plays as silence: once, or for ever.
+TEST_F(MixerFiles, DamagedTrackPlaysWhatDecodesOfIt) {
+    struct Case {
+        int firstDamaged;  // audio packet, 0 the first
+        int loop;
+    };
+    const Case cases[] = {{12, 2}, {12, -1}, {1, 0}, {1, 2}, {1, -1}};
+    const int frames = 24 * VA_BUFFER_FRAMES;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "damaged from packet " << c.firstDamaged << ", loop " << c.loop);
+        const std::string file = path(("damaged" + std::to_string(c.firstDamaged) + ".ogg").c_str());
+        ASSERT_TRUE(writeOgg(file, VA_DEVICE_FREQ, VA_DEVICE_CHANNELS, noise(frames)));
+        ASSERT_TRUE(damageOggPackets(file, c.firstDamaged));
+        const std::vector<Sint16> pass = decodeOgg(file);
+        ASSERT_LT(pass.size(), size_t(frames) * VA_DEVICE_CHANNELS);
+
+        VA_Music_t* m = keep(VA_LoadMusic(file.c_str()));
+        ASSERT_NE(m->stream, nullptr) << "the first packet decodes: the file is taken";
+        EXPECT_EQ(m->samples, frames) << "the length the file claims";
+        VA_PlayMusic(m, c.loop);
+        const int passes = c.loop < 0 ? 4 : c.loop + 1;
+        const int buffers = int(pass.size()) * passes / BUFFER_VALUES + 2;
+        std::vector<Sint16> heard;
+        for (int b = 0; b < buffers; b++) {
+            const std::vector<Sint16> buffer = pull();
+            heard.insert(heard.end(), buffer.begin(), buffer.end());
+        }
+        EXPECT_EQ(VA_GetMusicState(), c.loop < 0 ? VA_MUSIC_PLAYING : VA_MUSIC_STOPPED);
+        const std::vector<Sint16> expected =
+            pass.empty() ? std::vector<Sint16>(heard.size(), 0) : expectedPasses(pass, c.loop, heard.size());
+        EXPECT_EQ(heard, expected);
+        VA_StopMusic();
+    }
+}
+
 // A file that cannot be opened or decoded gives an empty record that plays as silence.
 TEST_F(MixerFiles, UnreadableFilesLoadAsSilence) {
     ASSERT_TRUE(writeWav(path("odd.wav"), VA_DEVICE_FREQ, 2, 12, std::vector<Uint8>(600, 7)));
@@ -645,6 +766,13 @@ TEST_F(Mixer, WithoutADeviceTheMixerKeepsItsStateSilently) {
     EXPECT_EQ(VA_GetMusicState(), VA_MUSIC_PLAYING);
     EXPECT_EQ(track->pos, 0);
     EXPECT_EQ(VA_GetChannelState(channel), VA_CHANNEL_PLAYING);
+
+    // With no device there is none to lose, and a device plugged in that still cannot be opened
+    // is no reason to say the sound is back.
+    EXPECT_EQ(VA_GetDevice(), 0u);
+    EXPECT_FALSE(VA_DeviceRemoved(VA_GetDevice()));
+    EXPECT_FALSE(VA_ReopenDevice());
+    EXPECT_EQ(VA_GetDevice(), 0u);
 }
 
 // The real audio and decoder threads run while the main thread starts, stops and deletes sounds
