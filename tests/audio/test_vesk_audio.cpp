@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -353,6 +354,69 @@ TEST_F(Mixer, PumpOncePerFrameKeepsATrackLongerThanTheRingPlaying) {
     }
     EXPECT_EQ(VA_GetMusicState(), VA_MUSIC_STOPPED);
     EXPECT_EQ(heard, expectedPasses(data, 0, heard.size()));
+}
+
+// Whether the decoder thread that VA_Init starts runs in this process (Linux names its threads in
+// /proc; elsewhere this says no). Until a test calls VA_Init, only the main thread decodes.
+bool decoderThreadRuns() {
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        if (std::getline(comm, name) && name == "music decoder") return true;
+    }
+    return false;
+}
+
+// The callback's buffers, without any decoding between them, until one ends in silence: how much
+// of the track the ring held, in bytes (noise is never silent on both channels at once).
+Uint32 bytesUntilTheRingRunsDry() {
+    Uint32 bytes = 0;
+    for (;;) {
+        std::vector<Sint16> out(BUFFER_VALUES);
+        audioCallback(nullptr, reinterpret_cast<Uint8*>(out.data()), BUFFER_BYTES);
+        size_t end = out.size();
+        while (end >= 2 && out[end - 1] == 0 && out[end - 2] == 0) end -= 2;
+        bytes += Uint32(end * sizeof(Sint16));
+        if (end < out.size()) return bytes;
+    }
+}
+
+// Where nothing else decodes, one pump decodes a chunk ahead, to the end of the Vorbis packet that
+// completes it, says how much it added, and adds nothing to a full ring: a pump that filled the
+// whole ring would spend the time of many frames in one. The track is at the device settings, so
+// the ring takes each packet as it decodes.
+TEST_F(Mixer, EachPumpAddsAChunkToThePacketEndAndSaysHowMuch) {
+    if (decoderThreadRuns()) GTEST_SKIP() << "a decoder thread runs in this process and fills the ring";
+    const int ringFrames = int(VA_MUSIC_RING_BYTES / (VA_DEVICE_CHANNELS * sizeof(Sint16)));
+    VA_Music_t* track = music(noise(ringFrames * 2));
+    const std::vector<int> packets = oggPacketFrames(path("track0.ogg"));
+    ASSERT_FALSE(packets.empty());
+    const Uint32 frameBytes = VA_DEVICE_CHANNELS * sizeof(Sint16);
+    // Bytes from `from` to the first packet end at least a chunk further.
+    auto toPacketEnd = [&](Uint32 from) {
+        Uint32 at = 0;
+        for (size_t k = 0; k < packets.size() && at < from + VA_MUSIC_CHUNK_FRAMES * frameBytes; k++)
+            at += Uint32(packets[k]) * frameBytes;
+        return at - from;
+    };
+
+    // Playing decodes the first chunk itself; the same again every time the track starts.
+    VA_PlayMusic(track, 0);
+    const Uint32 first = bytesUntilTheRingRunsDry();
+    EXPECT_EQ(first, toPacketEnd(0));
+
+    VA_PlayMusic(track, 0);
+    Uint32 decoded = first;
+    for (int pump = 0; pump < 5; pump++) {
+        const Uint32 added = VA_PumpMusic();
+        EXPECT_EQ(added, toPacketEnd(decoded)) << "pump " << pump;
+        decoded += added;
+    }
+    EXPECT_EQ(bytesUntilTheRingRunsDry(), decoded) << "what the pumps said they added";
+
+    VA_FillMusicRing();
+    EXPECT_EQ(VA_PumpMusic(), 0u) << "the ring is full";
 }
 
 // A slow frame where only the pump feeds the ring: the decoder falls behind the callback, the rest
