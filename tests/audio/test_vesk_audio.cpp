@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -366,6 +367,22 @@ bool decoderThreadRuns() {
         if (std::getline(comm, name) && name == "music decoder") return true;
     }
     return false;
+}
+
+// The state letter /proc gives the decoder thread ('S' while it waits to be woken), 0 without one.
+char decoderThreadState() {
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        if (!std::getline(comm, name) || name != "music decoder") continue;
+        std::ifstream stat(task.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        const size_t close = line.rfind(')');  // the name in parentheses may hold spaces
+        return close != std::string::npos && close + 2 < line.size() ? line[close + 2] : 0;
+    }
+    return 0;
 }
 
 // The callback's buffers, without any decoding between them, until one ends in silence: how much
@@ -957,6 +974,40 @@ TEST(AudioThread, DecoderThreadFeedsTheDeviceEveryPassWithoutAGap) {
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), heard.begin())) << "the two passes as decoded";
     EXPECT_EQ(std::count(heard.begin() + long(expected.size()), heard.end(), 0), long(heard.size() - expected.size()))
         << "silence after them";
+}
+
+// Without a device nothing runs the callback, and so nothing but the start of a track wakes the
+// decoder thread: it fills the ring at once, so that a slow first frame cannot leave the first
+// buffers short, and then sleeps until it is woken again instead of spinning.
+TEST(AudioThread, DecoderThreadFillsTheRingAsATrackStartsThenSleeps) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the decoder thread is watched through /proc, which Windows has not";
+#endif
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    VA_Init(VA_DEVICE_FREQ, VA_DEVICE_FORMAT, VA_DEVICE_CHANNELS);
+    ASSERT_EQ(VA_GetDevice(), 0u);
+    // The thread takes its name once it runs.
+    ASSERT_TRUE(waitFor([] { return decoderThreadState() != 0; })) << "no decoder thread";
+    TempGameFolder folder(false);
+    const int ringFrames = int(VA_MUSIC_RING_BYTES / (VA_DEVICE_CHANNELS * sizeof(Sint16)));
+    VA_Music_t* track = VA_LoadMusic(writeTrack(folder.data + "/track.ogg", noise(ringFrames * 2)).path.c_str());
+    VA_PlayMusic(track, -1);
+
+    // Done when the thread has been seen waiting a few times in a row after it had time to wake.
+    SDL_Delay(100);
+    int waiting = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (waiting < 3 && std::chrono::steady_clock::now() < end) {
+        waiting = decoderThreadState() == 'S' ? waiting + 1 : 0;
+        SDL_Delay(20);
+    }
+    EXPECT_EQ(VA_PumpMusic(), 0u) << "the ring is full before any callback";
+
+    const std::clock_t before = std::clock();  // the CPU time of every thread of the process
+    SDL_Delay(500);
+    const double busy = double(std::clock() - before) / CLOCKS_PER_SEC;
+    EXPECT_LT(busy, 0.1) << "seconds of CPU time in half a second of waiting";
+    VA_DeleteMusic(track);
 }
 
 // The device closed under the mixer, as when it goes away between two callbacks: the main thread
