@@ -798,6 +798,77 @@ TEST_F(MixerFiles, UnreadableFilesLoadAsSilence) {
     }
 }
 
+// A track keeps its file open while it is loaded; deleting a record gives back its file and
+// everything SDL allocated for it, also for a file that was refused along the way. The menus load
+// and delete their music at every change of screen, so a leak there runs out of file handles.
+TEST_F(MixerFiles, DeletingARecordClosesItsFileAndFreesWhatSDLAllocated) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the open files are counted in /proc/self/fd, which Windows has not";
+#endif
+    auto openFiles = [] {
+        std::error_code error;
+        long count = 0;
+        for (auto it = std::filesystem::directory_iterator("/proc/self/fd", error);
+             it != std::filesystem::directory_iterator(); it.increment(error))
+            count++;
+        return count;
+    };
+    ASSERT_TRUE(writeOgg(path("good.ogg"), VA_DEVICE_FREQ, 2, noise(4 * VA_BUFFER_FRAMES)));
+    ASSERT_TRUE(writeOgg(path("three.ogg"), VA_DEVICE_FREQ, 3, std::vector<Sint16>(3 * 4 * VA_BUFFER_FRAMES, 500)));
+    FILE* f = fopen(path("junk.ogg").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fputs("OggS this is no Vorbis stream", f);
+    fclose(f);
+    ASSERT_TRUE(writeWav(path("good.wav"), VA_DEVICE_FREQ, 2, 16, bytesOf(ramp(2 * 700))));
+    ASSERT_TRUE(writeWav(path("odd.wav"), VA_DEVICE_FREQ, 2, 12, std::vector<Uint8>(600, 7)));
+
+    struct Case {
+        const char* file;
+        bool music;
+        bool taken;  // the loader keeps its sound or its stream
+    };
+    const Case cases[] = {
+        {"good.ogg", true, true},    // open while loaded, played, closed when deleted
+        {"three.ogg", true, false},  // opened by the decoder, refused by the mixer
+        {"junk.ogg", true, false},   // refused by the decoder
+        {"good.wav", false, true},
+        {"odd.wav", false, false},   // refused by SDL's reader
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        // The first round counts nothing: SDL keeps what it makes once (the thread's error message).
+        long files = 0;
+        int allocations = 0;
+        for (int round = 0; round < 4; round++) {
+            if (round == 1) {
+                files = openFiles();
+                allocations = SDL_GetNumAllocations();
+            }
+            if (c.music) {
+                VA_Music_t* m = VA_LoadMusic(path(c.file).c_str());
+                EXPECT_EQ(m->stream != nullptr, c.taken);
+                if (round > 0) {
+                    EXPECT_EQ(openFiles(), files + (c.taken ? 1 : 0)) << "a track reads its file as it plays";
+                }
+                VA_PlayMusic(m, -1);
+                pull();
+                VA_DeleteMusic(m);
+            } else {
+                VA_Sound_t* s = VA_LoadSound(path(c.file).c_str());
+                EXPECT_EQ(s->buffer != nullptr, c.taken);
+                if (round > 0) {
+                    EXPECT_EQ(openFiles(), files) << "a sound is read whole";
+                }
+                VA_PlaySound(s, 0);
+                pull();
+                VA_DeleteSound(s);
+            }
+        }
+        EXPECT_EQ(openFiles(), files);
+        EXPECT_EQ(SDL_GetNumAllocations(), allocations);
+    }
+}
+
 // Playing nothing is harmless, as deleting nothing is: the track and the channels stay as they
 // were, and the channel number given back is one every channel operation ignores.
 TEST_F(Mixer, PlayingNullChangesNothing) {
