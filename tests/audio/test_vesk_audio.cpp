@@ -436,6 +436,18 @@ TEST_F(Mixer, EachPumpAddsAChunkToThePacketEndAndSaysHowMuch) {
     EXPECT_EQ(VA_PumpMusic(), 0u) << "the ring is full";
 }
 
+// Filling the ring takes it to its last frame, whatever falls there: here the first pass of a track
+// one frame shorter than the ring ends just before it, and the next pass's first frame fills it.
+TEST_F(Mixer, FillingTheRingTakesItToItsLastFrame) {
+    if (decoderThreadRuns()) GTEST_SKIP() << "a decoder thread runs in this process and refills the ring";
+    const int ringFrames = int(VA_MUSIC_RING_BYTES / (VA_DEVICE_CHANNELS * sizeof(Sint16)));
+    std::vector<Sint16> data;
+    VA_PlayMusic(music(noise(ringFrames - 1), &data), -1);
+    ASSERT_EQ(data.size(), size_t(ringFrames - 1) * VA_DEVICE_CHANNELS);
+    VA_FillMusicRing();
+    EXPECT_EQ(bytesUntilTheRingRunsDry(), VA_MUSIC_RING_BYTES);
+}
+
 // A slow frame where only the pump feeds the ring: the decoder falls behind the callback, the rest
 // of a buffer is silent, and the next buffer goes on where the track stopped. A buffer cut short
 // leaves the ring's read position inside what a device buffer takes, so later buffers take across
