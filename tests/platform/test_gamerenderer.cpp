@@ -37,8 +37,10 @@ struct Chosen {
 
 // The choice on `videoDriver`, with SDL_RENDER_DRIVER set to `renderDriver` (unset for null) and
 // the probe answered by `probeProgram`, in a process of its own: SDL starts its video once per
-// process. `made` is false when SDL or the window could not start there.
-Chosen chosenOn(const char* videoDriver, const char* renderDriver, const std::string& probeProgram) {
+// process. `made` is false when SDL or the window could not start there. With `bySdl` the
+// renderer is SDL's own choice instead, to tell what the driver has.
+Chosen chosenOn(const char* videoDriver, const char* renderDriver, const std::string& probeProgram,
+                bool bySdl = false) {
     int fds[2];
     Chosen chosen;
     if (pipe(fds) != 0) return chosen;
@@ -55,7 +57,9 @@ Chosen chosenOn(const char* videoDriver, const char* renderDriver, const std::st
         choice.start(probeProgram);
         SDL_Window* window = nullptr;
         if (SDL_Init(SDL_INIT_VIDEO) == 0) window = SDL_CreateWindow("", 0, 0, 256, 192, SDL_WINDOW_HIDDEN);
-        SDL_Renderer* renderer = window != nullptr ? choice.create(window) : nullptr;
+        SDL_Renderer* renderer = window == nullptr ? nullptr
+                                 : bySdl           ? SDL_CreateRenderer(window, -1, 0)
+                                                   : choice.create(window);
         SDL_RendererInfo info;
         if (renderer != nullptr && SDL_GetRendererInfo(renderer, &info) == 0) {
             result.made = true;
@@ -115,9 +119,12 @@ TEST_F(RendererChoice, TheProbesAnswerOrThePlayersChoiceNamesTheRenderer) {
 #ifdef BREWQUAKE_ADDRESS_SANITIZER
     GTEST_SKIP() << "llvmpipe deadlocks under the address sanitizer's slow unwinding";
 #endif
-    const Chosen gles = chosenOn("offscreen", "opengles2", "");
-    if (!gles.made || strcmp(gles.name, "opengles2") != 0)
+    const Chosen available = chosenOn("offscreen", "opengles2", "", true);
+    if (!available.made || strcmp(available.name, "opengles2") != 0)
         GTEST_SKIP() << "no OpenGL ES 2 here (Mesa's EGL and llvmpipe are missing)";
+    const Chosen gles = chosenOn("offscreen", "opengles2", "");
+    ASSERT_TRUE(gles.made);
+    EXPECT_STREQ(gles.name, "opengles2");
     EXPECT_FALSE(gles.software);
     EXPECT_EQ(gles.targetFormat, Uint32(SDL_PIXELFORMAT_RGBA8888));
 
