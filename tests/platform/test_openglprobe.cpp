@@ -86,6 +86,20 @@ TEST_F(OpenGlProbeRun, AnswersPromptlyWhileOtherThreadsRunAndLeavesNoProcess) {
     EXPECT_TRUE(noChildLeft());
 }
 
+// The game has its answer as soon as the answering process closes its output: a video driver
+// slow to let go after that (SDL_Quit held past the timeout by a preloaded library) holds up only
+// that process, which the game then ends.
+TEST_F(OpenGlProbeRun, TheAnswerComesBeforeTheDriverLetsGo) {
+    ScopedEnv preload{"LD_PRELOAD", BREWQUAKE_SLOW_QUIT_SHIM};
+    OpenGlProbe probe;
+    probe.start(game);
+    ASSERT_TRUE(probe.started());
+    const auto begin = std::chrono::steady_clock::now();
+    EXPECT_EQ(probe.renderer(OPENGL_PROBE_TIMEOUT_MS), "") << "the dummy driver has no OpenGL";
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(OPENGL_PROBE_TIMEOUT_MS));
+    EXPECT_TRUE(noChildLeft());
+}
+
 TEST_F(OpenGlProbeRun, NothingStartsWhenTheRendererIsChosenOrThereIsNoProgram) {
     OpenGlProbe unnamed;
     unnamed.start("");
