@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -314,6 +315,21 @@ TEST_F(ScriptedProbe, TheAnswersPipeIsClosedOnceAndOnlyIt) {
     missing.start(folder.root + "/no-such-program");
     EXPECT_FALSE(missing.started());
     EXPECT_EQ(openDescriptors(), descriptors);
+}
+
+// Start-up asks once, and the question gives back all the memory it took, the spawn's file
+// actions included.
+TEST_F(ScriptedProbe, EachQuestionGivesBackTheMemoryItTook) {
+    const std::string answers = script("probe", "printf softpipe");
+    auto ask = [&answers] {
+        OpenGlProbe probe;
+        probe.start(answers);
+        return probe.renderer(OPENGL_PROBE_TIMEOUT_MS);
+    };
+    ASSERT_EQ(ask(), "softpipe");  // and the C library's allocations made once per process
+    const size_t before = mallinfo2().uordblks;
+    for (int i = 0; i < 10; i++) ask();
+    EXPECT_EQ(mallinfo2().uordblks, before);
 }
 
 }  // namespace
