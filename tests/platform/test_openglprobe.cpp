@@ -196,7 +196,7 @@ TEST_F(ScriptedProbe, TheAnswerIsWhatTheProcessWritesBeforeItsOutputCloses) {
     } cases[] = {
         {"a renderer string", "printf 'llvmpipe (LLVM 15.0.6, 256 bits)'", "llvmpipe (LLVM 15.0.6, 256 bits)"},
         {"an answer in pieces, the first of one byte", "printf l; sleep 0.1; printf lvmpipe", "llvmpipe"},
-        {"a driver slow to let go once the output is closed", "printf softpipe; exec >&-; sleep 30", "softpipe"},
+        {"a driver slow to let go once the output is closed", "printf softpipe; exec sleep 30 >&-", "softpipe"},
         {"a driver that talks on the error output", "echo 'a warning of the driver' >&2; printf swrast", "swrast"},
         {"a program that reads its input", "cat", ""},
         {"a program that tells its blocked signals", "exec grep '^SigBlk:' /proc/self/status",
