@@ -226,28 +226,41 @@ TEST_F(ScriptedProbe, TheAnswerIsWhatTheProcessWritesBeforeItsOutputCloses) {
 }
 
 // A handled signal (a close request noted while the game starts) interrupts the wait for the
-// answer; the answer is waited for all the same. An interval timer interrupts it every
-// millisecond here.
-TEST_F(ScriptedProbe, SignalsDuringTheWaitDoNotLoseTheAnswer) {
+// answer, and the wait for the ended process; the answer is waited for all the same, and the
+// process too. An interval timer interrupts them every millisecond here. A process holding much
+// memory takes some milliseconds to end once killed.
+TEST_F(ScriptedProbe, SignalsDuringTheWaitsLoseNeitherTheAnswerNorTheProcess) {
     static volatile sig_atomic_t interruptions = 0;
     struct sigaction counted = {};
     counted.sa_handler = [](int) { interruptions = interruptions + 1; };
     sigemptyset(&counted.sa_mask);
     struct sigaction before = {};
     ASSERT_EQ(sigaction(SIGALRM, &counted, &before), 0);
-    OpenGlProbe probe;
-    probe.start(script("probe", "sleep 0.2; printf 'llvmpipe (LLVM 15.0.6, 256 bits)'; sleep 0.1"));
-    ASSERT_TRUE(probe.started());
-    interruptions = 0;
-    const itimerval everyMillisecond{{0, 1000}, {0, 1000}};
-    setitimer(ITIMER_REAL, &everyMillisecond, nullptr);
-    const std::string answer = probe.renderer(OPENGL_PROBE_TIMEOUT_MS);
-    const itimerval off{};
-    setitimer(ITIMER_REAL, &off, nullptr);
+    const struct {
+        const char* what;
+        const char* body;
+    } cases[] = {
+        {"an answer after a while", "sleep 0.2; printf 'llvmpipe (LLVM 15.0.6, 256 bits)'; sleep 0.1"},
+        {"a process slow to end once killed",
+         "exec python3 -c \"import os, time; held = b'x' * (256 << 20); os.write(1, b'llvmpipe (LLVM 15.0.6, 256 "
+         "bits)'); os.close(1); time.sleep(30)\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenGlProbe probe;
+        probe.start(script("probe", c.body));
+        ASSERT_TRUE(probe.started());
+        interruptions = 0;
+        const itimerval everyMillisecond{{0, 1000}, {0, 1000}};
+        setitimer(ITIMER_REAL, &everyMillisecond, nullptr);
+        const std::string answer = probe.renderer(OPENGL_PROBE_TIMEOUT_MS);
+        const itimerval off{};
+        setitimer(ITIMER_REAL, &off, nullptr);
+        EXPECT_GT(interruptions, 0);
+        EXPECT_EQ(answer, "llvmpipe (LLVM 15.0.6, 256 bits)");
+        EXPECT_TRUE(noChildLeft());
+    }
     sigaction(SIGALRM, &before, nullptr);
-    ASSERT_GT(interruptions, 0);
-    EXPECT_EQ(answer, "llvmpipe (LLVM 15.0.6, 256 bits)");
-    EXPECT_TRUE(noChildLeft());
 }
 
 // A driver that hangs costs start-up the timeout and no more: the process is ended then, and
