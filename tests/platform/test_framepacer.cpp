@@ -20,7 +20,6 @@ namespace {
 Uint64 gNow = 0;
 Uint64 gOversleep = 0;
 std::vector<Uint64> gSleeps;
-volatile sig_atomic_t gInterruptions = 0;
 Uint64 fakeNow() { return gNow; }
 void fakeSleep(Uint64 counts) {
     gSleeps.push_back(counts);
@@ -198,8 +197,9 @@ TEST(SystemPacingClock, SleepsAboutTheTimeAsked) {
 // and the frame goes on); the rest of the sleep is slept all the same. An interval timer
 // interrupts it every millisecond here.
 TEST(SystemPacingClock, SleepsTheWholeTimeThroughSignals) {
+    static volatile sig_atomic_t interruptions = 0;
     struct sigaction counted = {};
-    counted.sa_handler = [](int) { gInterruptions = gInterruptions + 1; };
+    counted.sa_handler = [](int) { interruptions = interruptions + 1; };
     sigemptyset(&counted.sa_mask);
     struct sigaction before = {};
     ASSERT_EQ(sigaction(SIGALRM, &counted, &before), 0);
@@ -207,7 +207,7 @@ TEST(SystemPacingClock, SleepsTheWholeTimeThroughSignals) {
     ASSERT_EQ(setitimer(ITIMER_REAL, &everyMillisecond, nullptr), 0);
 
     const PacingClock clock = systemPacingClock();
-    gInterruptions = 0;
+    interruptions = 0;
     const Uint64 start = clock.now();
     clock.sleep(clock.frequency / 50);  // 20 ms
     const Uint64 slept = clock.now() - start;
@@ -215,7 +215,7 @@ TEST(SystemPacingClock, SleepsTheWholeTimeThroughSignals) {
     const itimerval off{};
     setitimer(ITIMER_REAL, &off, nullptr);
     sigaction(SIGALRM, &before, nullptr);
-    ASSERT_GT(gInterruptions, 0) << "no signal came during the sleep";
+    ASSERT_GT(interruptions, 0) << "no signal came during the sleep";
     EXPECT_GE(slept, clock.frequency / 50);
 }
 #endif  // Windows' timer wait knows no signals
