@@ -2,16 +2,26 @@
 // How the data files are saved, under faults: a disk that fills up while the game saves (the real
 // executable on a preloaded full disk, and on a real one where a file system may be mounted), a
 // save file that is a symbolic link, and a save file with permissions of its own. The old file is
-// never lost and the game always ends normally.
+// never lost and the game always ends normally. Then the writer on its own: its stream, the files
+// it will not replace and why, and what a failed save leaves behind (no file, no descriptor).
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -280,6 +290,298 @@ TEST_F(SaveFiles, SavedFilesKeepTheirPermissions) {
     EXPECT_EQ(modeOf(target), mode_t(0604));
     EXPECT_EQ(readBytes(target), scoreFile(41000));
     restart();
+}
+
+// ---- The writer on its own ---------------------------------------------------------------------
+
+// The descriptors the test process has open: a save leaves them as it found them.
+std::set<int> openDescriptors() {
+    std::set<int> fds;
+    DIR* dir = opendir("/proc/self/fd");
+    if (dir == nullptr) return fds;
+    const int own = dirfd(dir);
+    while (const dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] == '.') continue;
+        const int fd = atoi(entry->d_name);
+        if (fd != own) fds.insert(fd);
+    }
+    closedir(dir);
+    return fds;
+}
+
+// `bytes` saved to `path` as the savers save a data file, a field at a time, then the commit.
+// False when the writer would not open or the commit failed (the reason in SDL_GetError).
+bool save(const std::string& path, const Bytes& bytes) {
+    SafeFileWriter writer(path);
+    if (!writer.isOpen()) return false;
+    bool ok = true;
+    for (size_t at = 0; at < bytes.size(); at += sizeof(Uint32)) {
+        const size_t field = std::min(sizeof(Uint32), bytes.size() - at);
+        ok = ok && SDL_RWwrite(writer.file(), bytes.data() + at, field, 1) == 1;
+    }
+    return writer.commit(ok);
+}
+
+// A chain of `links` links in `folder` (link1 -> link2 -> ... -> file), the first one's path.
+std::string linkChain(const std::string& folder, int links, const std::string& file) {
+    for (int k = links; k >= 1; k--) {
+        const std::string next = k == links ? file : "link" + std::to_string(k + 1);
+        fs::create_symlink(next, folder + "/link" + std::to_string(k));
+    }
+    return folder + "/link1";
+}
+
+class Writer : public ::testing::Test {
+protected:
+    std::string at(const std::string& name) const { return scratch.root + "/" + name; }
+    std::vector<std::string> leftOvers() const { return temporaryFiles(scratch.root); }
+
+    TempGameFolder scratch{false};
+};
+
+// The stream gathers the fields in file order and tells how far it has come (SDL_RWtell, the
+// size); it neither reads nor moves back. Nothing reaches the disk before the commit, which puts
+// every byte in place, whatever the file's size.
+TEST_F(Writer, FieldsAreGatheredInOrderAndOnlyTheCommitPutsThemInPlace) {
+    const Bytes OLD = {'o', 'l', 'd'};
+    for (size_t size : {size_t(0), size_t(1), size_t(3), size_t(12), size_t(12000)}) {
+        SCOPED_TRACE(size);
+        Bytes contents(size);
+        for (size_t k = 0; k < size; k++) contents[k] = Uint8(k * 7 + 1);
+        const std::string path = at("file.bin");
+        writeBytes(path, OLD);
+        {
+            SafeFileWriter writer(path);
+            ASSERT_TRUE(writer.isOpen()) << SDL_GetError();
+            SDL_RWops* file = writer.file();
+            EXPECT_EQ(SDL_RWtell(file), 0);
+            for (size_t k = 0; k < size; k++) ASSERT_EQ(SDL_RWwrite(file, &contents[k], 1, 1), 1u);
+            EXPECT_EQ(SDL_RWtell(file), Sint64(size));
+            EXPECT_EQ(SDL_RWsize(file), Sint64(size));
+            EXPECT_EQ(SDL_RWseek(file, 0, RW_SEEK_SET), -1);
+            EXPECT_EQ(SDL_RWseek(file, -1, RW_SEEK_CUR), -1);
+            EXPECT_EQ(SDL_RWseek(file, 0, RW_SEEK_END), -1);
+            EXPECT_EQ(SDL_RWtell(file), Sint64(size)) << "a refused seek moves nothing";
+            Uint8 back = 0;
+            EXPECT_EQ(SDL_RWread(file, &back, 1, 1), 0u);
+            EXPECT_EQ(readBytes(path), OLD) << "not before the commit";
+            EXPECT_TRUE(writer.commit(true)) << SDL_GetError();
+        }
+        EXPECT_EQ(readBytes(path), contents);
+        EXPECT_EQ(leftOvers(), std::vector<std::string>{});
+    }
+}
+
+// A saver that could not write a field says so at the commit: the old file stays, whole, with
+// nothing beside it, and the failure names the file.
+TEST_F(Writer, AFailedFieldFailsTheCommitAndKeepsTheOldFile) {
+    const std::string path = at("score.bin");
+    writeBytes(path, scoreFile(777));
+    SafeFileWriter writer(path);
+    ASSERT_TRUE(writer.isOpen());
+    ASSERT_EQ(SDL_RWwrite(writer.file(), "abcd", 4, 1), 1u);
+    SDL_ClearError();
+    EXPECT_FALSE(writer.commit(false));
+    EXPECT_EQ(std::string(SDL_GetError()), "Unable to write " + path);
+    EXPECT_EQ(readBytes(path), scoreFile(777));
+    EXPECT_EQ(leftOvers(), std::vector<std::string>{});
+}
+
+// What a save will not replace, and the reason it gives: the writer does not open, canReplace
+// says no, and what was there stays.
+TEST_F(Writer, RefusesWhatIsNotTheSaveFileAndSaysWhy) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& path)> make;
+        std::function<std::string(const std::string& path)> reason;
+    };
+    const Case cases[] = {
+        {"a link that leads nowhere", [](const std::string& p) { fs::create_symlink("missing.bin", p); },
+         [](const std::string& p) { return p + " is a link that leads nowhere"; }},
+        {"a folder", [](const std::string& p) { fs::create_directory(p); },
+         [](const std::string& p) { return p + " is not a regular file"; }},
+        {"a FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); },
+         [](const std::string& p) { return p + " is not a regular file"; }},
+        {"a loop of links",
+         [](const std::string& p) {
+             fs::create_symlink(fs::path(p).filename().string() + ".other", p);
+             fs::create_symlink(fs::path(p).filename(), p + ".other");
+         },
+         [](const std::string&) { return std::string(strerror(ELOOP)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = at(std::string("save-") + std::to_string(&c - cases) + ".bin");
+        c.make(path);
+        SDL_ClearError();
+        EXPECT_FALSE(SafeFileWriter::canReplace(path));
+        EXPECT_EQ(std::string(SDL_GetError()), c.reason(path));
+        SDL_ClearError();
+        SafeFileWriter writer(path);
+        EXPECT_FALSE(writer.isOpen());
+        EXPECT_EQ(writer.file(), nullptr);
+        EXPECT_EQ(std::string(SDL_GetError()), c.reason(path));
+    }
+    EXPECT_EQ(leftOvers(), std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists(at("missing.bin")));
+}
+
+// A save follows a chain of links as far as the system itself follows one when the game reads
+// the file: the file at its end is replaced. A longer chain is refused as the system refuses it.
+TEST_F(Writer, FollowsAChainOfLinksAsFarAsTheSystemDoes) {
+    struct Case {
+        int links;
+        bool followed;
+    };
+    for (const Case& c : {Case{1, true}, Case{39, true}, Case{40, true}, Case{41, false}}) {
+        SCOPED_TRACE(c.links);
+        const std::string folder = at("chain" + std::to_string(c.links));
+        fs::create_directory(folder);
+        writeBytes(folder + "/score.bin", scoreFile(1));
+        const std::string first = linkChain(folder, c.links, "score.bin");
+        ASSERT_EQ(std::ifstream(first).is_open(), c.followed) << "the system follows this chain";
+        SDL_ClearError();
+        EXPECT_EQ(save(first, scoreFile(2)), c.followed) << SDL_GetError();
+        EXPECT_EQ(readBytes(folder + "/score.bin"), scoreFile(c.followed ? 2 : 1));
+        if (!c.followed) {
+            EXPECT_EQ(std::string(SDL_GetError()), strerror(ELOOP));
+        }
+        EXPECT_TRUE(fs::is_symlink(first));
+    }
+    EXPECT_EQ(leftOvers(), std::vector<std::string>{});
+}
+
+// A save path relative to the working folder (the game started as ./brewquake from its bin/, or
+// from a folder of one letter) follows a relative link from the link's own folder.
+TEST_F(Writer, ARelativeSavePathFollowsARelativeLinkFromItsOwnFolder) {
+    const fs::path was = fs::current_path();
+    fs::current_path(scratch.root);
+    for (const char* folder : {"d", "data", "./d"}) {
+        SCOPED_TRACE(folder);
+        const std::string link = std::string(folder) + "/score.bin";
+        fs::create_directories(folder);
+        fs::remove(link);
+        fs::create_symlink("kept.bin", link);
+        writeBytes(std::string(folder) + "/kept.bin", scoreFile(5));
+        EXPECT_TRUE(save(link, scoreFile(6))) << SDL_GetError();
+        EXPECT_EQ(readBytes(std::string(folder) + "/kept.bin"), scoreFile(6));
+        EXPECT_TRUE(fs::is_symlink(link));
+    }
+    fs::current_path(was);
+    EXPECT_EQ(leftOvers(), std::vector<std::string>{});
+}
+
+// A save file made anew gets the permissions fopen would give it: read and write for all, less
+// the umask.
+TEST_F(Writer, ANewFileGetsTheUsualPermissionsLessTheUmask) {
+    for (mode_t mask : {mode_t(022), mode_t(077), mode_t(002)}) {
+        SCOPED_TRACE(std::to_string(mask));
+        const std::string path = at("new-" + std::to_string(mask) + ".bin");
+        const mode_t was = umask(mask);
+        const bool saved = save(path, scoreFile(3));
+        umask(was);
+        ASSERT_TRUE(saved) << SDL_GetError();
+        EXPECT_EQ(modeOf(path), mode_t(0666 & ~mask));
+    }
+}
+
+// Failed saves and successful ones alike leave no descriptor open and none closed, also in a
+// game started with its standard input closed (a launcher may close it), where the files the save
+// opens get descriptor 0. A save that fails on the way leaves the old file and nothing beside it.
+TEST_F(Writer, SavesLeaveTheDescriptorsAsTheyFoundThem) {
+    const std::string path = at("score.bin");
+    struct Case {
+        const char* what;
+        bool stdinClosed;
+        std::function<void()> before;  // after the writer opened, before the commit
+        rlim_t fileSizeLimit;          // RLIM_INFINITY, or less than the save
+        const char* failure;           // nullptr when the save succeeds
+    };
+    const Case cases[] = {
+        {"a save", false, [] {}, RLIM_INFINITY, nullptr},
+        {"a save with standard input closed", true, [] {}, RLIM_INFINITY, nullptr},
+        {"a write that fails", false, [] {}, 5, strerror(EFBIG)},
+        {"a write that fails with standard input closed", true, [] {}, 5, strerror(EFBIG)},
+        {"a folder in the file's place by the commit", false, [&] { fs::remove(path); fs::create_directory(path); },
+         RLIM_INFINITY, strerror(EISDIR)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(path);
+        writeBytes(path, scoreFile(10));
+        const int keptStdin = dup(0);
+        ASSERT_GE(keptStdin, 0);
+        if (c.stdinClosed) close(0);
+        const std::set<int> before = openDescriptors();
+
+        bool saved = false;
+        {
+            SafeFileWriter writer(path);
+            ASSERT_TRUE(writer.isOpen());
+            const Bytes score = scoreFile(11);
+            const bool wrote = SDL_RWwrite(writer.file(), score.data(), score.size(), 1) == 1;
+            c.before();
+            // The limit holds for the whole process, the test's own log file too: only around
+            // the commit, with the signal that would end the process ignored.
+            struct rlimit was;
+            getrlimit(RLIMIT_FSIZE, &was);
+            struct rlimit limit = was;
+            limit.rlim_cur = c.fileSizeLimit;
+            void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+            setrlimit(RLIMIT_FSIZE, &limit);
+            saved = writer.commit(wrote);
+            setrlimit(RLIMIT_FSIZE, &was);
+            signal(SIGXFSZ, oldHandler);
+        }
+        const std::set<int> after = openDescriptors();
+        const std::string error = SDL_GetError();
+        dup2(keptStdin, 0);
+        close(keptStdin);
+
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(saved, c.failure == nullptr);
+        if (c.failure != nullptr) {
+            EXPECT_EQ(error, c.failure);
+            if (fs::is_regular_file(path)) {
+                EXPECT_EQ(readBytes(path), scoreFile(10));
+            }
+        } else {
+            EXPECT_EQ(readBytes(path), scoreFile(11));
+        }
+        EXPECT_EQ(leftOvers(), std::vector<std::string>{});
+    }
+}
+
+// The writer's stream is SDL's: every writer gives back what it took from SDL's heap, whether it
+// opened, saved, or was dropped without a commit.
+TEST_F(Writer, EveryWriterGivesBackItsStream) {
+    const int before = SDL_GetNumAllocations();
+    fs::create_directory(at("folder"));
+    {
+        SafeFileWriter dropped(at("dropped.bin"));
+        EXPECT_TRUE(dropped.isOpen());
+    }
+    EXPECT_TRUE(save(at("saved.bin"), scoreFile(4)));
+    {
+        SafeFileWriter refused(at("folder"));
+        EXPECT_FALSE(refused.isOpen());
+    }
+    EXPECT_EQ(SDL_GetNumAllocations(), before);
+}
+
+// Only root can hand a link to another user: another user's link is refused, and says so.
+TEST_F(Writer, AnotherUsersLinkIsRefusedAndSaysSo) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can make a link of another user";
+    const uid_t OTHER = 65534;  // nobody
+    writeBytes(at("mine.bin"), scoreFile(8));
+    const std::string link = at("score.bin");
+    fs::create_symlink("mine.bin", link);
+    ASSERT_EQ(lchown(link.c_str(), OTHER, OTHER), 0) << strerror(errno);
+    SDL_ClearError();
+    EXPECT_FALSE(SafeFileWriter::canReplace(link));
+    EXPECT_EQ(std::string(SDL_GetError()), link + " is a link of another user");
+    EXPECT_FALSE(save(link, scoreFile(9)));
+    EXPECT_EQ(readBytes(at("mine.bin")), scoreFile(8));
 }
 
 }  // namespace
