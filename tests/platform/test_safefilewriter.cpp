@@ -61,15 +61,16 @@ void writeDataFiles(const std::string& data, const std::string& score, const Byt
     writeBytes(data + "/demo.bin", Bytes(12000, 0));
 }
 
-// What a close on a full disk must leave: each save says it failed and why, the old files are
-// whole, nothing is left beside them, and the game ends as it always does.
+// What a close on a full disk (or a disk with another fault) must leave: each save says it failed
+// and why (`reason`), the old files are whole, nothing is left beside them, and the game ends as
+// it always does.
 void expectFailedSavesKeptFiles(const GameRun& run, const std::string& data, const std::string& score,
-                                const Bytes& savedScore) {
+                                const Bytes& savedScore, const std::string& reason) {
     ASSERT_TRUE(run.started) << run.output;
     ASSERT_TRUE(run.exited) << run.output;
     EXPECT_EQ(run.status, 0) << run.output;
     for (const char* name : {"score.bin", "config.bin"}) {
-        EXPECT_NE(run.output.find(std::string("Error: Unable to save ") + name + " file! No space left on device\n"),
+        EXPECT_NE(run.output.find(std::string("Error: Unable to save ") + name + " file! " + reason + "\n"),
                   std::string::npos)
             << run.output;
     }
@@ -84,6 +85,7 @@ struct FullDiskCase {
     const char* name;
     const char* calls;  // what the full disk fails
     bool linkedScore;   // score.bin a link to ../keep/score.bin
+    int error;          // what each save says
 };
 void PrintTo(const FullDiskCase& c, std::ostream* os) {
     *os << c.name;
@@ -116,7 +118,7 @@ TEST_P(FullDisk, SavesFailAndKeepTheOldFiles) {
     const GameRun run = runGame(folder, options);
     if (run.output.find("full-disk shim: in place") == std::string::npos)
         GTEST_SKIP() << "the full disk could not be preloaded here:\n" << run.output;
-    expectFailedSavesKeptFiles(run, data, score, savedScore);
+    expectFailedSavesKeptFiles(run, data, score, savedScore, strerror(c.error));
     if (c.linkedScore) {
         EXPECT_TRUE(fs::is_symlink(data + "/score.bin"));
         EXPECT_EQ(fs::read_symlink(data + "/score.bin"), "../keep/score.bin");
@@ -151,14 +153,57 @@ TEST(FullDiskForReal, SavesFailOnAFullFileSystemAndKeepTheOldFiles) {
     GameRunOptions options;
     options.closeAfterStartUp = true;
     const GameRun run = runGame(folder, options);
-    expectFailedSavesKeptFiles(run, data, data + "/score.bin", savedScore);
+    expectFailedSavesKeptFiles(run, data, data + "/score.bin", savedScore, strerror(ENOSPC));
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FullDisk,
-                         ::testing::Values(FullDiskCase{"WriteFails", "write", false},
-                                           FullDiskCase{"OnlyTheFlushToTheDiskFails", "fsync", false},
-                                           FullDiskCase{"WriteFailsUnderALinkedScore", "write", true}),
+                         ::testing::Values(FullDiskCase{"WriteFails", "write", false, ENOSPC},
+                                           FullDiskCase{"OnlyTheFlushToTheDiskFails", "fsync", false, ENOSPC},
+                                           FullDiskCase{"WriteFailsUnderALinkedScore", "write", true, ENOSPC},
+                                           // A write that takes nothing and says nothing is a
+                                           // fault of the disk's, not a reason to try again.
+                                           FullDiskCase{"AWriteTakesNothing", "nothing", false, EIO},
+                                           FullDiskCase{"TheCloseReportsALostWrite", "close", false, EIO}),
                          [](const ::testing::TestParamInfo<FullDiskCase>& info) { return info.param.name; });
+
+// A disk that takes each write only in part (half of it, every time): the saves carry on until
+// every byte is written, and leave the same files as a disk that takes every write whole. The
+// game starts without a high score, so that score.bin is made at start-up, then saved with the
+// settings at the close.
+TEST(ShortWrites, SavesCarryOnUntilTheWholeFileIsWritten) {
+    SKIP_WITHOUT_MEDIA();
+    Bytes expected[2];
+    for (bool shortWrites : {false, true}) {
+        SCOPED_TRACE(shortWrites ? "short writes" : "whole writes");
+        TempGameFolder folder;
+        const std::string root = fs::canonical(folder.root).string();
+        writeBytes(root + "/data/config.bin", CONFIG);
+        GameRunOptions options;
+        if (shortWrites) {
+            options.set = {{"BREWQUAKE_FULL_DISK", root},
+                           {"BREWQUAKE_FULL_DISK_CALLS", "short"},
+                           {"LD_PRELOAD", BREWQUAKE_FULL_DISK_SHIM}};
+        }
+        options.closeAfterStartUp = true;
+        options.seconds = 15;
+        const GameRun run = runGame(folder, options);
+        if (shortWrites && run.output.find("full-disk shim: in place") == std::string::npos)
+            GTEST_SKIP() << "the short writes could not be preloaded here:\n" << run.output;
+        ASSERT_TRUE(run.exited) << run.output;
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_NE(run.output.find("Writing file score.bin\n"), std::string::npos) << run.output;
+        EXPECT_EQ(temporaryFiles(root), std::vector<std::string>{});
+        const Bytes files[2] = {readBytes(root + "/data/score.bin"), readBytes(root + "/data/config.bin")};
+        for (int k = 0; k < 2; k++) {
+            EXPECT_FALSE(files[k].empty());
+            if (shortWrites) {
+                EXPECT_EQ(files[k], expected[k]);
+            } else {
+                expected[k] = files[k];
+            }
+        }
+    }
+}
 
 // ---- Links and permissions ---------------------------------------------------------------------
 

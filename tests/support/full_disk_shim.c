@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: MIT
 // A full disk for the save tests, preloaded into the game (LD_PRELOAD): write(), fsync() and
 // fdatasync() on a file below the folder BREWQUAKE_FULL_DISK names fail with ENOSPC, as on a disk
-// that has filled up. BREWQUAKE_FULL_DISK_CALLS lists the calls that fail ("write", "fsync" or
-// both, comma-separated); every other call, and every other file, goes to the C library.
+// that has filled up. BREWQUAKE_FULL_DISK_CALLS lists the faults, comma-separated: "write" and
+// "fsync" fail those calls; "short" makes each write take only half of what it is given (a write
+// cut short, which the caller must carry on); "nothing" makes each write take nothing and return
+// 0, with EINTR left in errno as an earlier interrupted call may leave it; "close" closes the file
+// and then reports EIO, as a network file system reports a write it lost. Every other call, and
+// every other file, goes to the C library.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -43,7 +47,24 @@ ssize_t write(int fd, const void* buffer, size_t count) {
         errno = ENOSPC;
         return -1;
     }
+    if (fails("nothing", fd)) {
+        errno = EINTR;
+        return 0;
+    }
+    if (count > 1 && fails("short", fd)) count = (count + 1) / 2;
     return real(fd, buffer, count);
+}
+
+int close(int fd) {
+    static int (*real)(int) = NULL;
+    if (real == NULL) real = (int (*)(int))dlsym(RTLD_NEXT, "close");
+    const int failing = fails("close", fd);  // asked while the descriptor still names its file
+    const int result = real(fd);
+    if (failing && result == 0) {
+        errno = EIO;
+        return -1;
+    }
+    return result;
 }
 
 // fsync and fdatasync alike: both are where a disk reports the data it could not keep.
