@@ -111,9 +111,11 @@ TEST_P(FullDisk, SavesFailAndKeepTheOldFiles) {
     writeDataFiles(data, score, savedScore);
 
     GameRunOptions options;
+    // The player's folder inside the test's, should a save go there.
     options.set = {{"BREWQUAKE_FULL_DISK", root},
                    {"BREWQUAKE_FULL_DISK_CALLS", c.calls},
-                   {"LD_PRELOAD", BREWQUAKE_FULL_DISK_SHIM}};
+                   {"LD_PRELOAD", BREWQUAKE_FULL_DISK_SHIM},
+                   {"XDG_DATA_HOME", root + "/player"}};
     options.closeAfterStartUp = true;
     const GameRun run = runGame(folder, options);
     if (run.output.find("full-disk shim: in place") == std::string::npos)
@@ -179,13 +181,15 @@ TEST(ShortWrites, SavesCarryOnUntilTheWholeFileIsWritten) {
         const std::string root = fs::canonical(folder.root).string();
         writeBytes(root + "/data/config.bin", CONFIG);
         GameRunOptions options;
+        // The player's folder inside the test's: the saves must go to data/, and a game that
+        // turned to the player's folder would read its settings there, not be closed after them.
+        options.set = {{"XDG_DATA_HOME", root + "/player"}};
         if (shortWrites) {
-            options.set = {{"BREWQUAKE_FULL_DISK", root},
-                           {"BREWQUAKE_FULL_DISK_CALLS", "short"},
-                           {"LD_PRELOAD", BREWQUAKE_FULL_DISK_SHIM}};
+            options.set.push_back({"BREWQUAKE_FULL_DISK", root});
+            options.set.push_back({"BREWQUAKE_FULL_DISK_CALLS", "short"});
+            options.set.push_back({"LD_PRELOAD", BREWQUAKE_FULL_DISK_SHIM});
         }
         options.closeAfterStartUp = true;
-        options.seconds = 15;
         const GameRun run = runGame(folder, options);
         if (shortWrites && run.output.find("full-disk shim: in place") == std::string::npos)
             GTEST_SKIP() << "the short writes could not be preloaded here:\n" << run.output;
