@@ -121,6 +121,7 @@ TEST_P(FullDisk, SavesFailAndKeepTheOldFiles) {
     if (run.output.find("full-disk shim: in place") == std::string::npos)
         GTEST_SKIP() << "the full disk could not be preloaded here:\n" << run.output;
     expectFailedSavesKeptFiles(run, data, score, savedScore, strerror(c.error));
+    EXPECT_EQ(run.output.find("full-disk shim: standard input closed"), std::string::npos) << run.output;
     if (c.linkedScore) {
         EXPECT_TRUE(fs::is_symlink(data + "/score.bin"));
         EXPECT_EQ(fs::read_symlink(data + "/score.bin"), "../keep/score.bin");
@@ -167,6 +168,38 @@ INSTANTIATE_TEST_SUITE_P(Faults, FullDisk,
                                            FullDiskCase{"AWriteTakesNothing", "nothing", false, EIO},
                                            FullDiskCase{"TheCloseReportsALostWrite", "close", false, EIO}),
                          [](const ::testing::TestParamInfo<FullDiskCase>& info) { return info.param.name; });
+
+// A save file that is a link the disk cannot read (EIO): the game does not save through it, says
+// why, and keeps its saves in the player's folder; the file the link leads to stays as it was.
+TEST(FaultyDisk, ALinkItCannotReadIsNotSavedThroughAndSaysWhy) {
+    SKIP_WITHOUT_MEDIA();
+    TempGameFolder folder;
+    const std::string root = fs::canonical(folder.root).string();
+    fs::create_directory(root + "/keep");
+    writeBytes(root + "/keep/score.bin", scoreFile(12345));
+    fs::create_symlink("../keep/score.bin", root + "/data/score.bin");
+    writeBytes(root + "/data/config.bin", CONFIG);
+
+    GameRunOptions options;
+    options.set = {{"BREWQUAKE_FULL_DISK", root},
+                   {"BREWQUAKE_FULL_DISK_CALLS", "readlink"},
+                   {"LD_PRELOAD", BREWQUAKE_FULL_DISK_SHIM},
+                   {"XDG_DATA_HOME", root + "/player"}};
+    options.closeAfterStartUp = true;
+    const GameRun run = runGame(folder, options);
+    if (run.output.find("full-disk shim: in place") == std::string::npos)
+        GTEST_SKIP() << "the faulty disk could not be preloaded here:\n" << run.output;
+    ASSERT_TRUE(run.exited) << run.output;
+    EXPECT_EQ(run.status, 0) << run.output;
+    const size_t warning = run.output.find("Warning: Unable to save score.bin in ");
+    ASSERT_NE(warning, std::string::npos) << run.output;
+    const std::string line = run.output.substr(warning, run.output.find('\n', warning) - warning);
+    const std::string reason = std::string(": ") + strerror(EIO);
+    EXPECT_EQ(line.substr(line.size() - std::min(line.size(), reason.size())), reason) << line;
+    EXPECT_EQ(readBytes(root + "/keep/score.bin"), scoreFile(12345));
+    EXPECT_TRUE(fs::is_symlink(root + "/data/score.bin"));
+    EXPECT_FALSE(readBytes(root + "/player/brewquake/config.bin").empty()) << run.output;
+}
 
 // A disk that takes each write only in part (half of it, every time): the saves carry on until
 // every byte is written, and leave the same files as a disk that takes every write whole. The
