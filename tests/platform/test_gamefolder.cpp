@@ -6,6 +6,8 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -13,7 +15,7 @@
 
 #include "platform/gamefolder.h"
 #include "support/headless.h"
-#include "support/refusingsdlheap.h"
+#include "support/sdlheap.h"
 
 namespace fs = std::filesystem;
 
@@ -50,7 +52,7 @@ TEST(GameFolder, ABareCommandNameTakesTheRunningExecutablesFolder) {
     EXPECT_EQ(executableFolder("brewquake"), expected) << "SDL answers";
     std::string withoutSdl;
     {
-        RefusingSdlHeap outOfMemory;
+        SdlHeap outOfMemory(SdlHeap::REFUSING);
         withoutSdl = executableFolder("brewquake");
     }
     EXPECT_EQ(withoutSdl, expected) << "SDL cannot answer";
@@ -65,14 +67,22 @@ TEST(GameFolder, AskingKeepsNothingOfTheAnswers) {
     fs::create_symlink("bin/brewquake", launcher);
     { std::ofstream(folder.executable()) << "#!/bin/sh\n"; }
 
-    const int sdlBefore = SDL_GetNumAllocations();
-    for (int k = 0; k < ASKS; k++) executableFolder("brewquake");
-    EXPECT_EQ(SDL_GetNumAllocations(), sdlBefore);
+    {
+        SdlHeap sdl;
+        for (int k = 0; k < ASKS; k++) executableFolder("brewquake");
+        EXPECT_EQ(sdl.held(), 0);
+    }
 
+    // The C library's heap is every thread's: the least it grew over a few rounds, so that
+    // another thread of the test run taking memory meanwhile does not count.
     const std::string bin = fs::canonical(folder.bin).string();
     EXPECT_EQ(executableFolder(launcher), bin);
-    const size_t heapBefore = mallinfo2().uordblks;
-    for (int k = 0; k < ASKS; k++) executableFolder(launcher);
-    const size_t heapAfter = mallinfo2().uordblks;
-    EXPECT_LT(heapAfter, heapBefore + ASKS) << "bytes still taken from the C library's heap";
+    size_t leastGrowth = SIZE_MAX;
+    for (int round = 0; round < 3; round++) {
+        const size_t before = mallinfo2().uordblks;
+        for (int k = 0; k < ASKS; k++) executableFolder(launcher);
+        const size_t after = mallinfo2().uordblks;
+        leastGrowth = std::min(leastGrowth, after > before ? after - before : 0);
+    }
+    EXPECT_LT(leastGrowth, size_t(ASKS)) << "bytes still taken from the C library's heap";
 }

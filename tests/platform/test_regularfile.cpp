@@ -21,7 +21,7 @@
 #include "platform/regularfile.h"
 #include "support/bytes.h"
 #include "support/headless.h"
-#include "support/refusingsdlheap.h"
+#include "support/sdlheap.h"
 
 namespace fs = std::filesystem;
 
@@ -157,7 +157,7 @@ TEST(RegularFile, AStreamThatCannotBeMadeLeavesNoFileOpen) {
     const std::set<int> before = openDescriptors();
     SDL_RWops* stream = nullptr;
     {
-        RefusingSdlHeap outOfMemory;
+        SdlHeap outOfMemory(SdlHeap::REFUSING);
         stream = openRegularFileRW(file);
     }
     EXPECT_EQ(stream, nullptr);

@@ -31,6 +31,7 @@
 #include "support/director.h"
 #include "support/gamerun.h"
 #include "support/headless.h"
+#include "support/sdlheap.h"
 
 namespace fs = std::filesystem;
 
@@ -637,18 +638,20 @@ TEST_F(Writer, SavesLeaveTheDescriptorsAsTheyFoundThem) {
 // The writer's stream is SDL's: every writer gives back what it took from SDL's heap, whether it
 // opened, saved, or was dropped without a commit.
 TEST_F(Writer, EveryWriterGivesBackItsStream) {
-    const int before = SDL_GetNumAllocations();
     fs::create_directory(at("folder"));
+    SdlHeap sdl;
     {
         SafeFileWriter dropped(at("dropped.bin"));
         EXPECT_TRUE(dropped.isOpen());
     }
+    EXPECT_EQ(sdl.held(), 0) << "dropped without a commit";
     EXPECT_TRUE(save(at("saved.bin"), scoreFile(4)));
+    EXPECT_EQ(sdl.held(), 0) << "saved";
     {
         SafeFileWriter refused(at("folder"));
         EXPECT_FALSE(refused.isOpen());
     }
-    EXPECT_EQ(SDL_GetNumAllocations(), before);
+    EXPECT_EQ(sdl.held(), 0) << "refused";
 }
 
 // Only root can hand a link to another user: another user's link is refused, and says so.
