@@ -537,7 +537,11 @@ TEST_F(Writer, FollowsAChainOfLinksAsFarAsTheSystemDoes) {
 // A save path relative to the working folder (the game started as ./brewquake from its bin/, or
 // from a folder of one letter) follows a relative link from the link's own folder.
 TEST_F(Writer, ARelativeSavePathFollowsARelativeLinkFromItsOwnFolder) {
-    const fs::path was = fs::current_path();
+    // The working folder as it was, whatever ends the test.
+    struct Back {
+        fs::path was = fs::current_path();
+        ~Back() { fs::current_path(was); }
+    } back;
     fs::current_path(scratch.root);
     for (const char* folder : {"d", "data", "./d"}) {
         SCOPED_TRACE(folder);
@@ -550,7 +554,6 @@ TEST_F(Writer, ARelativeSavePathFollowsARelativeLinkFromItsOwnFolder) {
         EXPECT_EQ(readBytes(std::string(folder) + "/kept.bin"), scoreFile(6));
         EXPECT_TRUE(fs::is_symlink(link));
     }
-    fs::current_path(was);
     EXPECT_EQ(leftOvers(), std::vector<std::string>{});
 }
 
@@ -592,8 +595,15 @@ TEST_F(Writer, SavesLeaveTheDescriptorsAsTheyFoundThem) {
         SCOPED_TRACE(c.what);
         fs::remove_all(path);
         writeBytes(path, scoreFile(10));
-        const int keptStdin = dup(0);
-        ASSERT_GE(keptStdin, 0);
+        // Standard input as it was, whatever ends the case.
+        struct KeptStdin {
+            int fd = dup(0);
+            ~KeptStdin() {
+                dup2(fd, 0);
+                close(fd);
+            }
+        } kept;
+        ASSERT_GE(kept.fd, 0);
         if (c.stdinClosed) close(0);
         const std::set<int> before = openDescriptors();
 
@@ -618,8 +628,6 @@ TEST_F(Writer, SavesLeaveTheDescriptorsAsTheyFoundThem) {
         }
         const std::set<int> after = openDescriptors();
         const std::string error = SDL_GetError();
-        dup2(keptStdin, 0);
-        close(keptStdin);
 
         EXPECT_EQ(after, before);
         EXPECT_EQ(saved, c.failure == nullptr);
