@@ -322,11 +322,18 @@ TEST_F(ScriptedProbe, TheAnswersPipeIsClosedOnceAndOnlyIt) {
         dup2(saved, STDIN_FILENO);
     }
     close(saved);
-    // A program that cannot be started keeps no end of its pipe either.
+    // A program that cannot be started keeps no end of its pipe either. Under qemu-user,
+    // posix_spawn is a fork whose exec fails later: the program shows as one that says nothing.
     const int descriptors = openDescriptors();
-    OpenGlProbe missing;
-    missing.start(folder.root + "/no-such-program");
-    EXPECT_FALSE(missing.started());
+    {
+        OpenGlProbe missing;
+        missing.start(folder.root + "/no-such-program");
+#ifndef BREWQUAKE_TARGET_EMULATOR
+        EXPECT_FALSE(missing.started());
+        EXPECT_EQ(openDescriptors(), descriptors);
+#endif
+        EXPECT_EQ(missing.renderer(OPENGL_PROBE_TIMEOUT_MS), "");
+    }
     EXPECT_EQ(openDescriptors(), descriptors);
 }
 
