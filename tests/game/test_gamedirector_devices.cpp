@@ -269,6 +269,36 @@ TEST_F(DeviceTest, OnePadAtATimeAndASecondTakesOverWhenTheFirstGoes) {
     EXPECT_TRUE(game().mGamePaused);
 }
 
+// A pad pulled out is closed, mapped or not: SDL would otherwise keep its handle, and a pad
+// plugged in and out all evening would pile them up. With no other pad the removal is all the
+// game says; a pad without rumble says so when it is opened.
+TEST_F(DeviceTest, PulledOutPadIsClosedAndNoOtherIsLookedFor) {
+    struct Case {
+        const char* pad;
+        Uint16 product;
+        bool mapped;
+    } cases[] = {{"a mapped pad", 0x0008, true}, {"a device read raw", 0x0009, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pad);
+        VirtualPad pad(c.product);
+        if (c.mapped) {
+            ASSERT_EQ(SDL_GameControllerAddMapping(pad.mapping().c_str()), 1) << SDL_GetError();
+        }
+        std::string out = captureStdout([&] { game().pollEvents(); });
+        ASSERT_TRUE(game().mGameControllerFound) << out;
+        ASSERT_EQ(game().mGamePad != nullptr, c.mapped);
+        EXPECT_NE(out.find("Warning: Controller does not support haptics!"), std::string::npos) << out;
+        EXPECT_EQ(out.find("Haptics detected"), std::string::npos) << out;
+
+        const SDL_JoystickID instance = pad.instance();
+        pad.pull();
+        out = captureStdout([&] { game().pollEvents(); });
+        EXPECT_EQ(out, "Warning: Game controller removed!\n");
+        EXPECT_EQ(SDL_JoystickFromInstanceID(instance), nullptr) << "the joystick was left open";
+        EXPECT_EQ(SDL_GameControllerFromInstanceID(instance), nullptr) << "the controller was left open";
+    }
+}
+
 // ---- Window focus ---------------------------------------------------------------------------
 
 // The focus lost: the normal pause in live play after the start banner, nothing anywhere else; a
@@ -387,6 +417,60 @@ TEST_F(MappingSources, EnvironmentAndPlayersFileMapAPad) {
         EXPECT_TRUE(director->checkGameController(INPUT_PAUSE));
         setButton(director->mGameController, 9, false);
         director->closeController();
+    }
+}
+
+#ifndef _WIN32
+// How many of this process's open files are `path`.
+int openDescriptorsOf(const std::string& path) {
+    int count = 0;
+    std::error_code error;
+    for (const auto& fd : fs::directory_iterator("/proc/self/fd", error)) {
+        std::error_code unreadable;
+        if (fs::read_symlink(fd.path(), unreadable) == path) count++;
+    }
+    return count;
+}
+#endif
+
+// The player's mappings file is read at start-up and let go, whatever it holds; the line says how
+// many pads it mapped on this system, or that it could not be read.
+TEST_F(MappingSources, PlayersFileIsReadAndLetGo) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the player's mappings file is found here by XDG_CONFIG_HOME, and its handles in /proc";
+#endif
+    std::string thisSystem;
+    {
+        VirtualPad probe(0x000a);
+        thisSystem = probe.mapping();
+    }
+    std::string otherSystem = thisSystem;
+    otherSystem.replace(otherSystem.find("platform:Linux"), strlen("platform:Linux"), "platform:Windows");
+    const std::string config = folder->root + "/config";
+    const std::string file = config + "/brewquake/gamecontrollerdb.txt";
+    struct Case {
+        const char* holds;
+        std::string text;
+        std::string said;
+    } cases[] = {
+        {"a pad of this system", thisSystem + "\n", "1 controller mappings read from " + file + "\n"},
+        {"only another system's pad", otherSystem + "\n", "0 controller mappings read from " + file + "\n"},
+        {"only a comment", "# no pads yet\n", "0 controller mappings read from " + file + "\n"},
+        {"nothing", "", "Warning: Unable to read controller mappings from " + file + "!\n"},
+    };
+    unsetenv("SDL_GAMECONTROLLERCONFIG");
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    fs::create_directories(config + "/brewquake");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.holds);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.text;
+        std::string out;
+        restart(&out);
+        ASSERT_NE(director, nullptr);
+        EXPECT_NE(out.find(c.said), std::string::npos) << out;
+#ifndef _WIN32
+        EXPECT_EQ(openDescriptorsOf(file), 0) << "the mappings file is still open";
+#endif
     }
 }
 
