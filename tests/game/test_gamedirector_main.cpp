@@ -9,9 +9,11 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -34,6 +36,7 @@
 #include "support/fastclock.h"
 #include "support/headless.h"
 #include "support/play.h"
+#include "support/scopedenv.h"
 
 namespace {
 
@@ -334,6 +337,59 @@ TEST_F(PlatformTest, AReplacedClockNeverWaitsForRealTime) {
         });
         EXPECT_LT(ms, 5.0 * FRAME_MS) << "clock step " << step;  // far less than 50 paced frames
     }
+}
+
+// The pictures the window sent to the display: the dummy video driver writes one BMP file into
+// the working folder at every update of the window when SDL_VIDEO_DUMMY_SAVE_FRAMES is set.
+std::vector<std::filesystem::path> picturesSent(const std::string& folder) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".bmp") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+Rgba centreOf(const std::filesystem::path& bmp) {
+    SDL_Surface* loaded = SDL_LoadBMP(bmp.string().c_str());
+    if (loaded == nullptr) return Rgba{0, 0, 0, 0};
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(loaded);
+    if (rgba == nullptr) return Rgba{0, 0, 0, 0};
+    Rgba c;
+    std::memcpy(&c, static_cast<Uint8*>(rgba->pixels) + (rgba->h / 2) * rgba->pitch + (rgba->w / 2) * 4, 4);
+    SDL_FreeSurface(rgba);
+    return c;
+}
+
+// Each present sends the frame drawn to the window, paced by the game's clock or run at once on a
+// test's.
+TEST_F(PlatformTest, EveryPresentSendsTheFrameToTheDisplay) {
+    const struct {
+        const char* clock;
+        Uint32 (*read)();
+        Rgba colour;
+    } cases[] = {{"the game's clock", nullptr, {200, 40, 90, 255}}, {"a test's clock", fakeClock, {30, 160, 220, 255}}};
+    const std::filesystem::path before = std::filesystem::current_path();
+    ScopedEnv save("SDL_VIDEO_DUMMY_SAVE_FRAMES", "1");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clock);
+        const std::string shots = folder->root + "/shots-" + std::to_string(&c - cases);
+        std::filesystem::create_directories(shots);
+        std::filesystem::current_path(shots);
+        setGameClock(c.read);
+        gFakeNow = 1000;
+        gFakeStep = 1;
+        SDL_SetRenderTarget(director->mRenderer, nullptr);
+        SDL_SetRenderDrawColor(director->mRenderer, c.colour.r, c.colour.g, c.colour.b, 255);
+        SDL_RenderClear(director->mRenderer);
+        director->presentFrame();
+        director->presentFrame();
+        std::filesystem::current_path(before);
+        const std::vector<std::filesystem::path> sent = picturesSent(shots);
+        ASSERT_EQ(sent.size(), 2u);
+        EXPECT_EQ(centreOf(sent.back()), c.colour);
+    }
+    setGameClock(nullptr);
 }
 
 // ---- Close requests of the system -----------------------------------------------------------
