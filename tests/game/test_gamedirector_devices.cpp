@@ -644,6 +644,25 @@ TEST(NoDisplay, StartUpSaysSoAndFails) {
     EXPECT_TRUE(fs::is_empty(folder.data)) << "a data file was written";
 }
 
+// A launcher that sets SDL_VIDEODRIVER to nothing asks for no driver: SDL picks one itself, and
+// its off-screen fallback is still no display to play on.
+TEST(NoDisplay, AnEmptyDriverNameAsksForNone) {
+    SKIP_WITHOUT_MEDIA();
+    const std::string driver = driverChosenWithout(NO_DISPLAY);
+    if (driver != "offscreen" && driver != "dummy")
+        GTEST_SKIP() << "SDL finds a display here without X11 or Wayland: " << driver;
+    TempGameFolder folder;
+    GameRunOptions options;
+    options.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
+    options.set = {{"SDL_VIDEODRIVER", ""}};
+    options.seconds = 10;
+    const GameRun run = runGame(folder, options);
+    ASSERT_TRUE(run.exited) << run.output;
+    EXPECT_EQ(run.status, 255) << run.output;
+    EXPECT_NE(run.output.find("No display found!"), std::string::npos) << run.output;
+    EXPECT_TRUE(fs::is_empty(folder.data)) << "a data file was written";
+}
+
 #endif
 
 }  // namespace
