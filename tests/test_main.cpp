@@ -273,6 +273,23 @@ TEST(GameExecutable, RunsUnderXAndSavesItsDataWhenAskedToClose) {
     expectSavedFiles(game.folder);
 }
 
+// A player's desktop: no driver asked for, SDL finds the X display by itself, and the game plays
+// on it.
+TEST(GameExecutable, StartsOnTheDisplaySdlFindsByItself) {
+    SKIP_WITHOUT_MEDIA();
+    VirtualDisplay x;
+    ASSERT_GE(x.display, 0) << "Xvfb did not start";
+
+    GameCopy game(true);
+    const ProgramRun run = runProgram({game.folder.executable()}, game.folder.root,
+                                      {"DISPLAY=:" + std::to_string(x.display), "SDL_VIDEODRIVER", "WAYLAND_DISPLAY",
+                                       "SDL_AUDIODRIVER=dummy", "SDL_RENDER_DRIVER=software"},
+                                      SIGTERM);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("No display found!"), std::string::npos) << run.output;
+    expectStartAndSaves(run);
+}
+
 // ---- The renderer under X ------------------------------------------------------------------------
 // Xvfb's OpenGL is Mesa's llvmpipe, which rasterises on the CPU: there the game draws with SDL's
 // software renderer straight into the window, and the OpenGL driver (Mesa's swrast_dri.so, some
