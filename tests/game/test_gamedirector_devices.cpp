@@ -299,6 +299,27 @@ TEST_F(DeviceTest, PulledOutPadIsClosedAndNoOtherIsLookedFor) {
     }
 }
 
+// A pad already plugged in when the game starts is opened by the start-up itself, which names it.
+TEST(PadAtStartUp, IsOpenWhenTheGameStarts) {
+    SKIP_WITHOUT_MEDIA();
+    useHeadlessDrivers();
+    // SDL counts its starts: the game's own start finds the pad this one announced.
+    ASSERT_EQ(SDL_Init(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+    VirtualPad pad(0x000b, "Brewquake Early Pad");
+    TempGameFolder folder(true);
+    std::string out;
+    GameDirector* director = startDirector(folder, &out);
+    ASSERT_NE(director, nullptr);
+    EXPECT_TRUE(director->mGameControllerFound) << out;
+    if (director->mGameController != nullptr) {
+        EXPECT_EQ(SDL_JoystickInstanceID(director->mGameController), pad.instance());
+    }
+    EXPECT_EQ(out.find("Warning: No joysticks connected!"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Warning: Unable to open game controller!"), std::string::npos) << out;
+    EXPECT_NE(out.find("1 joysticks were found.\n"), std::string::npos) << out;
+    captureStdout([&] { delete director; });
+}
+
 // ---- Window focus ---------------------------------------------------------------------------
 
 // The focus lost: the normal pause in live play after the start banner, nothing anywhere else; a
