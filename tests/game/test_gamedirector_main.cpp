@@ -392,6 +392,56 @@ TEST_F(PlatformTest, EveryPresentSendsTheFrameToTheDisplay) {
     setGameClock(nullptr);
 }
 
+// The state loop the executable runs: every visit of a state begins with the sound back when a
+// device is to be had, sound lost in the state before included; a state that quits ends it.
+class StateLoop : public DirectorTest {
+protected:
+    void SetUp() override {
+        DirectorTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        startFastClock(director);
+    }
+    void TearDown() override {
+        stopFastClock();
+        DirectorTest::TearDown();
+    }
+};
+
+TEST_F(StateLoop, EachStateStartsWithTheSoundBack) {
+    std::vector<Uint8> visited;
+    std::vector<bool> sounding;
+    // At each visit's first look at the clock the device is lost again, and the visit ends: the
+    // logo at its next tick, as it ends of itself, for the intro; the intro for good.
+    gHook = [&] {
+        const Uint8 state = director->getGameStatus();
+        if (visited.size() == 2) director->setGameStatus(GAME_STATE_QUIT);
+        if (visited.size() == 2 || (!visited.empty() && visited.back() == state)) return;
+        visited.push_back(state);
+        sounding.push_back(VA_GetDevice() != 0);
+        const SDL_AudioDeviceID lost = VA_GetDevice();
+        if (lost != 0) {
+            SDL_CloseAudioDevice(lost);
+            SDL_Event e;
+            SDL_zero(e);
+            e.type = SDL_AUDIODEVICEREMOVED;
+            e.adevice.which = lost;
+            SDL_PushEvent(&e);
+            director->pollEvents();
+        }
+        if (state == GAME_STATE_LOGO)
+            director->mLogoCounter = LOGO_DURATION;
+        else
+            director->setGameStatus(GAME_STATE_QUIT);
+    };
+    director->setGameStatus(GAME_STATE_LOGO);
+    const std::string out = captureStdout([&] { director->runStates(); });
+    gHook = nullptr;
+    EXPECT_NE(out.find("Warning: Audio device removed!"), std::string::npos) << out;
+    EXPECT_EQ(visited, (std::vector<Uint8>{GAME_STATE_LOGO, GAME_STATE_INTRO}));
+    EXPECT_EQ(sounding, (std::vector<bool>{true, true}));
+    EXPECT_EQ(director->getGameStatus(), GAME_STATE_QUIT);
+}
+
 // ---- Close requests of the system -----------------------------------------------------------
 // Windows' requests (a console's close, a logoff's WM_ENDSESSION) are sent to the real game by the
 // wine end-to-end run instead: a signal is a POSIX system's.
