@@ -3,6 +3,9 @@
 // frame pacing, render resets and the system's close requests. These run on the dummy video
 // driver.
 #include <gtest/gtest.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #ifndef _WIN32
 #include <signal.h>
 #include <sys/wait.h>
@@ -643,6 +646,20 @@ TEST_F(PausedPlayReset, TheLastPlayFrameIsDrawnAgainUnderThePauseMenu) {
     game().mGamePaused = false;
 }
 
+// Only a reset puts the targets back: any other event leaves what the screens drew in them.
+TEST_F(PausedPlayReset, OtherEventsLeaveTheTargetsAsDrawn) {
+    tick(40);
+    game().mGamePaused = true;
+    for (Uint32 other : {Uint32(SDL_KEYDOWN), Uint32(SDL_KEYUP), Uint32(SDL_WINDOWEVENT), Uint32(SDL_USEREVENT)}) {
+        SCOPED_TRACE(other);
+        wipe(game(), game().mBackbuffer);
+        receive(game(), other);
+        const std::vector<Rgba> kept = pixelsOf(game(), game().mBackbuffer);
+        EXPECT_EQ(differing(kept, std::vector<Rgba>(kept.size(), WIPED)), 0u);
+    }
+    game().mGamePaused = false;
+}
+
 // The title screen's media loaded, as for its loop.
 class TitleReset : public DirectorTest {
 protected:
@@ -710,6 +727,24 @@ TEST_F(TitleReset, ALostDeviceLoadsTheImagesInUseAgainFromTheirFilesAndRemakesTh
         EXPECT_EQ(tw, t.w);
         EXPECT_EQ(th, t.h);
     }
+}
+
+// The targets lost with a device go with it: resets one after another hold no more memory than
+// the first.
+TEST_F(TitleReset, DeviceResetsOneAfterAnotherHoldNoMoreMemory) {
+#ifndef __GLIBC__
+    GTEST_SKIP() << "the heap in use is read from glibc's mallinfo2";
+#else
+    auto inUse = [] {
+        const struct mallinfo2 m = mallinfo2();
+        return static_cast<long long>(m.uordblks + m.hblkhd);
+    };
+    receive(*director, SDL_RENDER_DEVICE_RESET);
+    const long long first = inUse();
+    for (int i = 0; i < 8; i++) receive(*director, SDL_RENDER_DEVICE_RESET);
+    // Less than one back buffer's pixels: each reset that kept its old targets would hold three.
+    EXPECT_LT(inUse() - first, static_cast<long long>(SCREEN_WIDTH) * SCREEN_HEIGHT * 4);
+#endif
 }
 
 // ---- The accelerated renderer ------------------------------------------------------------------
