@@ -660,6 +660,22 @@ TEST_F(PausedPlayReset, OtherEventsLeaveTheTargetsAsDrawn) {
     game().mGamePaused = false;
 }
 
+// Events are read between frames with the window as the target, and the play loop's tick draws
+// its screen shake there straight after them: a reset leaves the window the target, paused or not.
+TEST_F(PausedPlayReset, TheWindowStaysTheTargetAfterAReset) {
+    tick(40);
+    for (bool paused : {false, true}) {
+        for (Uint32 reset : RENDER_RESETS) {
+            SCOPED_TRACE(std::string(resetName(reset)) + (paused ? ", paused" : ", playing"));
+            game().mGamePaused = paused;
+            SDL_SetRenderTarget(game().mRenderer, nullptr);
+            receive(game(), reset);
+            EXPECT_EQ(SDL_GetRenderTarget(game().mRenderer), nullptr);
+        }
+    }
+    game().mGamePaused = false;
+}
+
 // The title screen's media loaded, as for its loop.
 class TitleReset : public DirectorTest {
 protected:
