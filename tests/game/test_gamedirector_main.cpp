@@ -327,6 +327,44 @@ TEST_F(PlatformTest, DrawingTimeBetweenUnpacedPresentsIsPartOfTheFrame) {
     EXPECT_LT(ms, 3.0 * FRAME_MS * frames);
 }
 
+// A counter that moves a few milliseconds at every read, as when each software present takes
+// that long into the X server; the pacer's sleeps are noted and move it too.
+const Uint64 SLOW_COUNTS_PER_SECOND = 1000000;
+const Uint64 SLOW_PRESENT_COUNTS = 5000;
+Uint64 gSlowNow = 0;
+std::vector<Uint64> gSlowSleeps;
+Uint64 slowNow() {
+    gSlowNow += SLOW_PRESENT_COUNTS;
+    return gSlowNow;
+}
+void slowSleep(Uint64 counts) {
+    gSlowSleeps.push_back(counts);
+    gSlowNow += counts;
+}
+
+// SDL's software renderer holds no present for a display, however long it takes: its slow
+// presents are paced to the beat all the same, the rest of each frame waited out.
+TEST(SlowSoftwarePresents, AreStillPacedToSixtyHertz) {
+    useHeadlessDrivers();
+    TempGameFolder folder(false);
+    GameDirector* director = new GameDirector();
+    director->mFramePacer = FramePacer(PacingClock{slowNow, SLOW_COUNTS_PER_SECOND, slowSleep});
+    gSlowNow = 0;
+    gSlowSleeps.clear();
+    bool started = false;
+    const std::string output = captureStdout([&] {
+        director->setExecutablePath(folder.executable());
+        director->setFileList();
+        started = director->initSDL();
+    });
+    ASSERT_TRUE(started) << output;
+    const int frames = 10;
+    for (int i = 0; i <= frames; i++) director->presentFrame();
+    EXPECT_EQ(gSlowSleeps.size(), size_t(frames));
+    for (Uint64 sleep : gSlowSleeps) EXPECT_GT(sleep, 0u);
+    captureStdout([&] { delete director; });
+}
+
 TEST_F(PlatformTest, AReplacedClockNeverWaitsForRealTime) {
     // Tests and tools run the screens on a clock of their own, whatever it says about the time
     // a present took.
