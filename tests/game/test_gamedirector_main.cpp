@@ -123,6 +123,30 @@ TEST_F(PlatformTest, InitSdlReportsTheMissingJoystickAndOpensTheWindow) {
     }
 }
 
+// The icon's decoded picture and its surface are let go once the window has its icon: given
+// again and again, it holds no more memory.
+TEST(WindowIcon, IsGivenWithoutHoldingItsPicture) {
+#ifndef __GLIBC__
+    GTEST_SKIP() << "the heap in use is read from glibc's mallinfo2";
+#else
+    SKIP_WITHOUT_MEDIA();
+    useHeadlessDrivers();
+    TempGameFolder folder(true);
+    GameDirector* director = nullptr;
+    ASSERT_NE(director = startDirector(folder), nullptr);
+    auto inUse = [] {
+        const struct mallinfo2 m = mallinfo2();
+        return static_cast<long long>(m.uordblks + m.hblkhd);
+    };
+    director->setWindowIcon();
+    const long long first = inUse();
+    for (int i = 0; i < 500; i++) director->setWindowIcon();
+    // A leak of the picture would hold 16 kB a time, of the surface a few hundred bytes.
+    EXPECT_LT(inUse() - first, 32 * 1024);
+    captureStdout([&] { delete director; });
+#endif
+}
+
 TEST(GameDirectorDisplay, ChangeFullScreenModeCyclesAndMendsUnknownModes) {
     struct Case {
         Uint32 from, to;
