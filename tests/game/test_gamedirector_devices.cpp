@@ -684,6 +684,60 @@ TEST(NoDisplay, AnEmptyDriverNameAsksForNone) {
     EXPECT_TRUE(fs::is_empty(folder.data)) << "a data file was written";
 }
 
+
+// ---- Devices SDL cannot make up here --------------------------------------------------------
+// The game started with the preload library that stands in for them (support/fake_devices_shim.c).
+
+// A game asked to close once started reads its settings first: they are there, windowed at size 1.
+GameRun runWithFakeDevices(const TempGameFolder& folder, const std::string& variable, const std::string& value,
+                           bool closeAfterStartUp) {
+    if (closeAfterStartUp) std::ofstream(folder.data + "/config.bin", std::ios::binary) << std::string("\0\0\0\0\1", 5);
+    GameRunOptions options;
+    options.set = {{"LD_PRELOAD", BREWQUAKE_FAKE_DEVICES_SHIM}, {variable, value}};
+    options.closeAfterStartUp = closeAfterStartUp;
+    options.seconds = 10;
+    return runGame(folder, options);
+}
+
+// A pad with rumble: its rumble is set up when the pad is opened, a refusal said, and it is closed
+// with the pad when the game ends.
+TEST(FakeDevices, RumbleIsSetUpOrItsRefusalSaidAndClosedAtTheEnd) {
+    SKIP_WITHOUT_MEDIA();
+    const std::string refused = "Warning: Unable to initialize rumble!\n";
+    const std::string why = refused + "SDL Error: the pad's motor does not answer\n";
+    const struct {
+        const char* rumble;
+        const char* value;
+        bool refusalSaid;
+    } cases[] = {{"that sets up", "ok", false}, {"that is refused", "refused", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rumble);
+        TempGameFolder folder;
+        const GameRun run = runWithFakeDevices(folder, "BREWQUAKE_FAKE_RUMBLE", c.value, true);
+        ASSERT_TRUE(run.started) << run.output;
+        ASSERT_TRUE(run.exited) << run.output;
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_NE(run.output.find("Haptics detected\n"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find(refused) != std::string::npos, c.refusalSaid) << run.output;
+        EXPECT_EQ(run.output.find(why) != std::string::npos, c.refusalSaid) << run.output;
+        EXPECT_NE(run.output.find("fake rumble: closed\n"), std::string::npos) << run.output;
+    }
+}
+
+// A system that refuses the game its window: the start-up says so and fails, nothing saved.
+TEST(FakeDevices, WindowRefusedEndsTheStartUp) {
+    SKIP_WITHOUT_MEDIA();
+    TempGameFolder folder;
+    const GameRun run = runWithFakeDevices(folder, "BREWQUAKE_FAKE_NO_WINDOW", "1", false);
+    ASSERT_TRUE(run.exited) << run.output;
+    EXPECT_EQ(run.status, 255) << run.output;
+    EXPECT_NE(run.output.find("Window could not be created!\nSDL Error: the system refuses a window\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("Failed to initialize!"), std::string::npos) << run.output;
+    EXPECT_TRUE(fs::is_empty(folder.data)) << "a data file was written";
+}
+
 #endif
 
 }  // namespace
