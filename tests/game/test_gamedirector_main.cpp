@@ -507,6 +507,34 @@ TEST_F(StateLoop, EachStateStartsWithTheSoundBack) {
     EXPECT_EQ(director->getGameStatus(), GAME_STATE_QUIT);
 }
 
+// One visit of a state: its media loaded for its loop and released after it. A state without a
+// loop of its own is no visit: nothing is loaded, nothing runs.
+TEST_F(StateLoop, AVisitRunsTheStatesLoopBetweenItsMedia) {
+    const struct {
+        Uint8 state;
+        bool visited;
+    } cases[] = {{GAME_STATE_LOGO, true}, {GAME_STATE_QUIT, false}, {GAME_STATE_INIT, false}, {GAME_STATE_DEMO, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.state));
+        director->setGameStatus(c.state);
+        int reads = 0;
+        bool logoShown = false;
+        // The logo is ended at its first look at the clock, as at the end of its time.
+        gHook = [&] {
+            reads++;
+            logoShown = logoShown || director->mTexture[TEXTURE_LOGO].texture->getWidth() > 0;
+            director->mLogoCounter = LOGO_DURATION;
+        };
+        bool ran = false;
+        captureStdout([&] { ran = director->runState(c.state); });
+        gHook = nullptr;
+        EXPECT_EQ(ran, c.visited);
+        EXPECT_EQ(reads > 0, c.visited);
+        EXPECT_EQ(logoShown, c.visited) << "the logo's picture during the visit";
+        EXPECT_EQ(director->mTexture[TEXTURE_LOGO].texture->getWidth(), 0) << "the logo's picture after it";
+    }
+}
+
 // ---- Close requests of the system -----------------------------------------------------------
 // Windows' requests (a console's close, a logoff's WM_ENDSESSION) are sent to the real game by the
 // wine end-to-end run instead: a signal is a POSIX system's.
