@@ -457,6 +457,32 @@ TEST_F(PlatformTest, EveryPresentSendsTheFrameToTheDisplay) {
     setGameClock(nullptr);
 }
 
+// The start-up seeds rand() with the seed it is given: a seeded game draws the same numbers
+// whatever the process drew before it (a tool's or a test's second game), another seed others.
+TEST(SeededStartUp, DrawsTheSameNumbersWhateverCameBefore) {
+    SKIP_WITHOUT_MEDIA();
+    useHeadlessDrivers();
+    TempGameFolder folder(true);
+    auto drawsAfterStartUp = [&](unsigned seed, unsigned before) {
+        srand(before);
+        for (unsigned i = 0; i < before; i++) rand();
+        StartUpOptions options = testStartUp(folder);
+        options.seed = seed;
+        StartUpResult result = START_UP_DONE;
+        GameDirector* director = nullptr;
+        const std::string out = captureStdout([&] { director = GameDirector::startUp(options, &result); });
+        EXPECT_EQ(result, START_UP_DONE) << out;
+        const std::vector<int> draws = {rand(), rand(), rand(), rand()};
+        captureStdout([&] { delete director; });
+        return draws;
+    };
+    for (unsigned seed : {1u, 77u}) {
+        SCOPED_TRACE(seed);
+        EXPECT_EQ(drawsAfterStartUp(seed, 3), drawsAfterStartUp(seed, 10));
+    }
+    EXPECT_NE(drawsAfterStartUp(1, 3), drawsAfterStartUp(77, 3));
+}
+
 // The state loop the executable runs: every visit of a state begins with the sound back when a
 // device is to be had, sound lost in the state before included; a state that quits ends it.
 class StateLoop : public DirectorTest {
@@ -570,6 +596,21 @@ protected:
 };
 
 class CloseRequestInPlay : public CloseRequestTest, public ::testing::WithParamInterface<CloseCase> {};
+// Once the system has asked the game to close, the event reading hands out nothing more: a key
+// queued behind the request, which would skip the logo to the title, takes the game nowhere.
+TEST_F(CloseRequestTest, NoEventIsReadAfterTheRequest) {
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    game().setGameStatus(GAME_STATE_LOGO);
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.scancode = SDL_SCANCODE_RETURN;
+    SDL_PushEvent(&key);
+    raise(SIGTERM);
+    EXPECT_FALSE(game().nextEvent());
+    EXPECT_EQ(game().getGameStatus(), GAME_STATE_QUIT);
+    EXPECT_EQ(SDL_PeepEvents(&key, 1, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN), 1) << "the key was read";
+}
+
 
 // Whatever holds play, the play loop ends within a few passes of the request, and the shut-down
 // saves what the session reached.
