@@ -536,6 +536,72 @@ TEST_F(Screens, LetterboxBarsStayBlackOnEveryScreen) {
     EXPECT_TRUE(coloured.empty()) << "coloured bars in " << ::testing::PrintToString(coloured);
 }
 
+// The screens that draw straight onto the window clear it themselves at every frame: the
+// picture to their colour, the letterbox bars black, nothing left over from what was there (the
+// window is red before each). The title's crash flashes white for one frame, then shakes its words
+// on the title colour for its frames; its menu part is drawn through the back buffer.
+TEST_F(Screens, WindowScreensClearEveryFrameToTheirColour) {
+    SDL_Surface* surface = sizeWindowForBars(d().mWindow);
+    ASSERT_NE(surface, nullptr) << SDL_GetError();
+    // 300 x 220 around the 256 x 192 picture: a bar's pixel, and a corner of the picture that no
+    // screen draws on.
+    const int barX = 5, barY = 100, cornerX = 22 + 2, cornerY = 14 + 2;
+    const Rgba black{0, 0, 0, 255};
+    const Rgba white{255, 255, 255, 255};
+    struct Sample {
+        Uint8 section;
+        Rgba bar, corner;
+    };
+    std::vector<Sample> samples;
+    Uint32 firstPresent = 0;
+    // Every clock read after the screen's first present sees a presented frame on the window.
+    Uint8 watched = GAME_STATE_QUIT;
+    auto watch = [&] {
+        if (d().mLastPresent == firstPresent) return;
+        // The title's menu part draws its tiled background through the back buffer.
+        if (watched == GAME_STATE_TITLE && d().mTitleSection == TITLE_SECTION_MENU) return;
+        samples.push_back({d().mTitleSection, windowPixel(d().mWindow, barX, barY),
+                           windowPixel(d().mWindow, cornerX, cornerY)});
+    };
+    const struct {
+        const char* screen;
+        Uint8 state;
+        void (GameDirector::*loop)();
+    } screens[] = {{"the intro", GAME_STATE_INTRO, &GameDirector::runIntro},
+                   {"the title", GAME_STATE_TITLE, &GameDirector::runTitle},
+                   {"the instructions", GAME_STATE_INSTRUCTIONS, &GameDirector::runInstructions}};
+    for (const auto& screen : screens) {
+        SCOPED_TRACE(screen.screen);
+        samples.clear();
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 255, 0, 0));
+        firstPresent = d().mLastPresent;
+        watched = screen.state;
+        bool quitAsked = false;
+        gHook = [&] {
+            watch();
+            // The title is watched until its menu part.
+            if (screen.state == GAME_STATE_TITLE && d().mTitleSection == TITLE_SECTION_MENU && !quitAsked) {
+                pushEvent(SDL_QUIT);
+                quitAsked = true;
+            }
+        };
+        run(screen.state, screen.loop);
+        gHook = nullptr;
+        ASSERT_FALSE(samples.empty());
+        int crashFrames = 0;
+        for (const Sample& sample : samples) {
+            const bool crash = screen.state == GAME_STATE_TITLE && sample.section == TITLE_SECTION_CRASH;
+            const bool flash = crash && crashFrames++ == 0;
+            EXPECT_EQ(sample.bar, black);
+            EXPECT_EQ(sample.corner, flash ? white : TITLE_COLOR) << (crash ? "crash frame " + std::to_string(crashFrames) : "");
+            if (HasFailure()) break;
+        }
+        if (screen.state == GAME_STATE_TITLE) {
+            EXPECT_EQ(crashFrames, 1 + TITLE_SHAKE_FRAMES);
+        }
+    }
+}
+
 TEST_F(Screens, OptionsCaptionsFollowTheSettings) {
     struct {
         Uint32 mode;
