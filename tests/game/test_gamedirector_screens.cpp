@@ -184,6 +184,27 @@ TEST_F(Screens, FadeToColourEndsExactlyOnTheTitleColour) {
     EXPECT_EQ(backbufferPixel(255, 191), TITLE_COLOR);
 }
 
+// On the window, the fade to colour starts from the last frame itself, covers it evenly a step
+// a frame, never shows it uncovered again, and leaves the window in the title colour.
+TEST_F(Screens, FadeToColourCoversTheWindowEvenly) {
+    const Rgba white{255, 255, 255, 255};
+    fillBackbuffer(255, 255, 255);
+    // Each present of the fade reads the clock once, straight after it.
+    std::vector<Rgba> shown;
+    gHook = [&] { shown.push_back(windowPixel(d().mWindow, 128, 96)); };
+    d().renderFade(FADE_TO_COLOR);
+    gHook = nullptr;
+    const size_t steps = 256 / FADE_COLOR_ALPHA_STEP;
+    ASSERT_EQ(shown.size(), 2 + steps) << "the last frame twice, then a present a step";
+    EXPECT_EQ(shown[0], white);
+    EXPECT_EQ(shown[2], white) << "the fade's first frame is the picture itself";
+    for (size_t i = 3; i < shown.size(); i++) EXPECT_LE(shown[i].r, shown[i - 1].r) << "frame " << i;
+    // Halfway through, the cover is half the way to the title colour.
+    const int halfway = 255 - (255 - TITLE_COLOR_R) / 2;
+    EXPECT_NEAR(shown[2 + steps / 2].r, halfway, 3);
+    EXPECT_EQ(windowPixel(d().mWindow, 128, 96), TITLE_COLOR);
+}
+
 TEST_F(Screens, UnknownFadeLeavesThePicture) {
     fillBackbuffer(10, 200, 30);
     d().renderFade(7);
