@@ -361,6 +361,43 @@ TEST_F(Screens, TitleWordsLandThenTheMenuWaitsForAKeyRelease) {
     EXPECT_TRUE(exitTitleMusic);
 }
 
+// The title's menu opens on a release, of a key, a raw device's button or a mapped pad's; a press
+// or any other event leaves it hidden.
+TEST_F(Screens, TitleMenuOpensOnAReleaseOnly) {
+    const struct {
+        const char* event;
+        Uint32 type;
+        bool opens;
+    } cases[] = {
+        {"a key released", SDL_KEYUP, true},
+        {"a raw device's button released", SDL_JOYBUTTONUP, true},
+        {"a mapped pad's button released", SDL_CONTROLLERBUTTONUP, true},
+        {"a key pressed", SDL_KEYDOWN, false},
+        {"a raw device's button pressed", SDL_JOYBUTTONDOWN, false},
+        {"a mapped pad's button pressed", SDL_CONTROLLERBUTTONDOWN, false},
+        {"the mouse moved", SDL_MOUSEMOTION, false},
+        {"a window event", SDL_WINDOWEVENT, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.event);
+        d().mTitleSection = TITLE_SECTION_MENU;
+        d().mTitleMenuVisible = false;
+        d().mTitleCounter = TITLE_TIMER;
+        int reads = 0;
+        bool shown = false;
+        gHook = [&] {
+            if (++reads == 1) pushEvent(c.type);
+            if (reads == 20) {
+                shown = d().mTitleMenuVisible;
+                pushEvent(SDL_QUIT);
+            }
+        };
+        run(GAME_STATE_TITLE, &GameDirector::runTitle);
+        gHook = nullptr;
+        EXPECT_EQ(shown, c.opens);
+    }
+}
+
 TEST_F(Screens, TitleIdleTimeOutAlternatesDemoThenLogo) {
     run(GAME_STATE_TITLE, &GameDirector::runTitle);
     EXPECT_EQ(d().getGameStatus(), GAME_STATE_PLAYING);
