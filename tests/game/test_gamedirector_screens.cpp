@@ -3,6 +3,7 @@
 // where each screen leads, which music plays, and the pictures that are the behaviour.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <set>
 #include <string>
@@ -203,6 +204,21 @@ TEST_F(Screens, FadeToColourCoversTheWindowEvenly) {
     const int halfway = 255 - (255 - TITLE_COLOR_R) / 2;
     EXPECT_NEAR(shown[2 + steps / 2].r, halfway, 3);
     EXPECT_EQ(windowPixel(d().mWindow, 128, 96), TITLE_COLOR);
+}
+
+// The random squares: one square a present, each held alone on the real clock for its time,
+// so the whole fade takes its five seconds.
+TEST_F(Screens, RandomSquaresAreEachHeldForTheirTime) {
+    fillBackbuffer(255, 255, 255);
+    int presents = 0;
+    gHook = [&] { presents++; };
+    const auto begin = std::chrono::steady_clock::now();
+    d().renderFade(FADE_RANDOM_SQUARES);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+    gHook = nullptr;
+    EXPECT_EQ(presents, 2 + FADE_SQUARES) << "the last frame twice, then a present a square";
+    EXPECT_GE(ms, double(FADE_SQUARES) * FADE_SQUARE_DELAY - 1.0);
+    EXPECT_LT(ms, 2.0 * FADE_SQUARES * FADE_SQUARE_DELAY);
 }
 
 TEST_F(Screens, UnknownFadeLeavesThePicture) {
