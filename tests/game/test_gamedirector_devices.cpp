@@ -714,6 +714,8 @@ TEST(FakeDevices, RumbleIsSetUpOrItsRefusalSaidAndClosedAtTheEnd) {
         SCOPED_TRACE(c.rumble);
         TempGameFolder folder;
         const GameRun run = runWithFakeDevices(folder, "BREWQUAKE_FAKE_RUMBLE", c.value, true);
+        if (run.output.find("fake devices: in place") == std::string::npos)
+            GTEST_SKIP() << "the fake devices could not be preloaded here:\n" << run.output;
         ASSERT_TRUE(run.started) << run.output;
         ASSERT_TRUE(run.exited) << run.output;
         EXPECT_EQ(run.status, 0) << run.output;
@@ -729,6 +731,8 @@ TEST(FakeDevices, WindowRefusedEndsTheStartUp) {
     SKIP_WITHOUT_MEDIA();
     TempGameFolder folder;
     const GameRun run = runWithFakeDevices(folder, "BREWQUAKE_FAKE_NO_WINDOW", "1", false);
+    if (run.output.find("fake devices: in place") == std::string::npos)
+        GTEST_SKIP() << "the fake devices could not be preloaded here:\n" << run.output;
     ASSERT_TRUE(run.exited) << run.output;
     EXPECT_EQ(run.status, 255) << run.output;
     EXPECT_NE(run.output.find("Window could not be created!\nSDL Error: the system refuses a window\n"),

@@ -2,7 +2,8 @@
 // Devices that SDL cannot make up by itself, preloaded into the game (LD_PRELOAD) by the device
 // tests. With BREWQUAKE_FAKE_RUMBLE set, a pad is plugged in from the start whose rumble sets up
 // ("ok") or is refused (any other value); the pad says on standard error when its rumble is
-// closed. With BREWQUAKE_FAKE_NO_WINDOW set, the system refuses the game its window.
+// closed. With BREWQUAKE_FAKE_NO_WINDOW set, the system refuses the game its window. Either says
+// on standard error that the library took its place.
 #define _GNU_SOURCE
 #include <SDL2/SDL.h>
 #include <dlfcn.h>
@@ -67,4 +68,9 @@ SDL_Window* SDL_CreateWindow(const char* title, int x, int y, int w, int h, Uint
     SDL_Window* (*real)(const char*, int, int, int, int, Uint32) =
         (SDL_Window * (*)(const char*, int, int, int, int, Uint32)) dlsym(RTLD_NEXT, "SDL_CreateWindow");
     return real(title, x, y, w, h, flags);
+}
+
+// Tells the test that the preload took: a platform that cannot preload gives no fake devices.
+__attribute__((constructor)) static void announce(void) {
+    if (fakeRumble() || getenv("BREWQUAKE_FAKE_NO_WINDOW") != NULL) fprintf(stderr, "fake devices: in place\n");
 }
