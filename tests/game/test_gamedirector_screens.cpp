@@ -613,7 +613,7 @@ TEST_F(Screens, LetterboxBarsStayBlackOnEveryScreen) {
 // The screens that draw straight onto the window clear it themselves at every frame: the
 // picture to their colour, the letterbox bars black, nothing left over from what was there (the
 // window is red before each). The title's crash flashes white for one frame, then shakes its words
-// on the title colour for its frames; its menu part is drawn through the back buffer.
+// on the title colour for its frames; its menu section is drawn through the back buffer.
 TEST_F(Screens, WindowScreensClearEveryFrameToTheirColour) {
     SDL_Surface* surface = sizeWindowForBars(d().mWindow);
     ASSERT_NE(surface, nullptr) << SDL_GetError();
@@ -632,7 +632,7 @@ TEST_F(Screens, WindowScreensClearEveryFrameToTheirColour) {
     Uint8 watched = GAME_STATE_QUIT;
     auto watch = [&] {
         if (d().mLastPresent == firstPresent) return;
-        // The title's menu part draws its tiled background through the back buffer.
+        // The title's menu section draws its tiled background through the back buffer.
         if (watched == GAME_STATE_TITLE && d().mTitleSection == TITLE_SECTION_MENU) return;
         samples.push_back({d().mTitleSection, windowPixel(d().mWindow, barX, barY),
                            windowPixel(d().mWindow, cornerX, cornerY)});
@@ -653,7 +653,7 @@ TEST_F(Screens, WindowScreensClearEveryFrameToTheirColour) {
         bool quitAsked = false;
         gHook = [&] {
             watch();
-            // The title is watched until its menu part.
+            // The title is watched until its menu section.
             if (screen.state == GAME_STATE_TITLE && d().mTitleSection == TITLE_SECTION_MENU && !quitAsked) {
                 pushEvent(SDL_QUIT);
                 quitAsked = true;
