@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Which OpenGL the machine has: the renderer strings that mean a rasteriser on the CPU, and the
 // process that answers, the game's own executable started afresh.
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <malloc.h>
@@ -19,6 +18,7 @@
 
 #include "constants.h"
 #include "platform/openglprobe.h"
+#include "support/descriptors.h"
 #include "support/headless.h"
 #include "support/program.h"
 #include "support/scopedenv.h"
@@ -133,15 +133,6 @@ protected:
     ScopedEnv renderDriver{"SDL_RENDER_DRIVER"};
     TempGameFolder folder{false};
 };
-
-int openDescriptors() {
-    int count = 0;
-    DIR* fds = opendir("/proc/self/fd");
-    if (fds == nullptr) return -1;
-    while (readdir(fds) != nullptr) count++;
-    closedir(fds);
-    return count;
-}
 
 bool descriptorOpen(int fd) {
     return fcntl(fd, F_GETFD) != -1;
@@ -269,7 +260,7 @@ TEST_F(ScriptedProbe, SignalsDuringTheWaitsLoseNeitherTheAnswerNorTheProcess) {
 TEST_F(ScriptedProbe, AProcessThatDoesNotAnswerIsEndedAndLeavesNothing) {
     const Uint32 timeoutMs = 200;
     const std::string hangs = script("hangs", "exec sleep 30");
-    const int descriptors = openDescriptors();
+    const std::set<int> descriptors = openDescriptors();
     const struct {
         const char* what;
         bool asked;
@@ -308,7 +299,7 @@ TEST_F(ScriptedProbe, TheAnswersPipeIsClosedOnceAndOnlyIt) {
     for (bool inputClosed : {false, true}) {
         SCOPED_TRACE(inputClosed ? "standard input closed" : "standard input open");
         if (inputClosed) close(STDIN_FILENO);
-        const int descriptors = openDescriptors();
+        const std::set<int> descriptors = openDescriptors();
         {
             OpenGlProbe probe;
             probe.start(answers);
@@ -324,7 +315,7 @@ TEST_F(ScriptedProbe, TheAnswersPipeIsClosedOnceAndOnlyIt) {
     close(saved);
     // A program that cannot be started keeps no end of its pipe either. Under qemu-user,
     // posix_spawn is a fork whose exec fails later: the program shows as one that says nothing.
-    const int descriptors = openDescriptors();
+    const std::set<int> descriptors = openDescriptors();
     {
         OpenGlProbe missing;
         missing.start(folder.root + "/no-such-program");

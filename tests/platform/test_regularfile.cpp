@@ -2,7 +2,6 @@
 // How every file of the game is opened to be read, on a POSIX system: a regular file opens and
 // reads whole; anything else is refused at once, with the reason, and leaves no descriptor open,
 // also in a game whose standard input was closed by the launcher that started it.
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -20,6 +19,7 @@
 
 #include "platform/regularfile.h"
 #include "support/bytes.h"
+#include "support/descriptors.h"
 #include "support/headless.h"
 #include "support/sdlheap.h"
 
@@ -27,20 +27,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The descriptors the test process has open: opening a file and closing it leaves them as found.
-std::set<int> openDescriptors() {
-    std::set<int> fds;
-    DIR* dir = opendir("/proc/self/fd");
-    if (dir == nullptr) return fds;
-    const int own = dirfd(dir);
-    while (const dirent* entry = readdir(dir)) {
-        if (entry->d_name[0] == '.') continue;
-        const int fd = atoi(entry->d_name);
-        if (fd != own) fds.insert(fd);
-    }
-    closedir(dir);
-    return fds;
-}
 
 // Standard input closed while it lives, as a launcher may start the game: the next file opened
 // takes descriptor 0.

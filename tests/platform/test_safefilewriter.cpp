@@ -4,7 +4,6 @@
 // save file that is a symbolic link, and a save file with permissions of its own. The old file is
 // never lost and the game always ends normally. Then the writer on its own: its stream, the files
 // it will not replace and why, and what a failed save leaves behind (no file, no descriptor).
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -28,6 +27,7 @@
 #include "constants.h"
 #include "platform/safefilewriter.h"
 #include "support/bytes.h"
+#include "support/descriptors.h"
 #include "support/director.h"
 #include "support/gamerun.h"
 #include "support/headless.h"
@@ -377,20 +377,6 @@ TEST_F(SaveFiles, SavedFilesKeepTheirPermissions) {
 
 // ---- The writer on its own ---------------------------------------------------------------------
 
-// The descriptors the test process has open: a save leaves them as it found them.
-std::set<int> openDescriptors() {
-    std::set<int> fds;
-    DIR* dir = opendir("/proc/self/fd");
-    if (dir == nullptr) return fds;
-    const int own = dirfd(dir);
-    while (const dirent* entry = readdir(dir)) {
-        if (entry->d_name[0] == '.') continue;
-        const int fd = atoi(entry->d_name);
-        if (fd != own) fds.insert(fd);
-    }
-    closedir(dir);
-    return fds;
-}
 
 // `bytes` saved to `path` as the savers save a data file, a field at a time, then the commit.
 // False when the writer would not open or the commit failed (the reason in SDL_GetError).
