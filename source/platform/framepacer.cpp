@@ -20,12 +20,14 @@ void FramePacer::presented(Uint64 before, Uint64 after) {
     const Uint64 heldBy = FRAME_PACING_MIN_MS * mClock.frequency / 1000;
     if (mDisplayMayPace && after - before >= heldBy) {
         mRunning = false;
+        yieldUnwaited();
         return;
     }
     if (!mRunning) {
         mRunning = true;
         mStart = after;
         mFrames = 0;
+        yieldUnwaited();
         return;
     }
     mFrames++;
@@ -37,7 +39,12 @@ void FramePacer::presented(Uint64 before, Uint64 after) {
             mStart = after;
             mFrames = 0;
         }
+        yieldUnwaited();
         return;
     }
     mClock.sleep(due - after);
+}
+
+void FramePacer::yieldUnwaited() {
+    if (mClock.yield != nullptr) mClock.yield();
 }
