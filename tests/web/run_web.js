@@ -42,6 +42,8 @@ const SAVES_FOLDER = '/home/web_user/.local/share/brewquake';
 const SKIN = [240, 192, 150];
 const BULLET_INK = [252, 214, 64];
 const FIELD_BOTTOM = 160;
+const TILE = [67, 67, 79];  // the title's background, drawn once its words have landed
+const TITLE_BAR = [229, 28, 35];  // the title menu's bar under the chosen item
 
 class Failure extends Error {}
 
@@ -236,7 +238,7 @@ function storedSave(page, name) {
       const db = open.result;
       if (!db.objectStoreNames.contains('FILE_DATA')) { db.close(); resolve(null); return; }
       const get = db.transaction('FILE_DATA').objectStore('FILE_DATA').get(folder + '/' + name);
-      get.onsuccess = () => { db.close(); resolve(get.result && get.result.contents ? Array.from(get.result.contents) : null); };
+      get.onsuccess = () => { db.close(); resolve(get.result && get.result.contents ? Array.from(new Uint8Array(get.result.contents.buffer, get.result.contents.byteOffset, get.result.contents.length)) : null); };
       get.onerror = () => { db.close(); resolve(null); };
     };
   }), { folder: SAVES_FOLDER, name });
@@ -279,6 +281,7 @@ class Session {
     this.page = this.context.pages()[0] || await this.context.newPage();
     await this.page.addInitScript(pageProbes);
     this.page.on('console', (message) => {
+      fs.appendFileSync(path.join(this.args.work, 'console.log'), message.type() + ': ' + message.text() + '\n');
       if (message.type() === 'error') this.errors.push(message.text());
     });
     this.page.on('pageerror', (error) => this.errors.push(String(error)));
@@ -405,14 +408,19 @@ class Session {
   }
 
   async skipToTitleMenu() {
+    // The title's tiled background, at any window size.
     await waitFor('the title', 60, async () => {
       await this.key('Space');
-      const h = await this.page.evaluate(() => window.__canvasHash());
-      return (this.native.get(TITLE_STATE) || new Map()).has(h);
+      const screen = await this.page.evaluate(() => window.__screen());
+      return screen.filter((c) => c === colour(TILE)).length > 5000;
     });
     // The menu appears when a key is released after the words have landed.
-    await this.key('Space');
-    await this.page.waitForTimeout(300);
+    await this.page.waitForTimeout(1500);
+    await waitFor('the title menu', 10, async () => {
+      await this.key('Space');
+      const screen = await this.page.evaluate(() => window.__screen());
+      return screen.some((c) => c === colour(TITLE_BAR));
+    });
   }
 
   async playALittle() {
@@ -543,7 +551,10 @@ async function main() {
     checkRate('the title', titleRate);
     await session.soundIsPlaying();
     await session.demoMatchesNative();
-    await waitFor('the demo\'s high score stored', 40, async () => (await storedHighScore(session.page)) === DEMO_FINAL_SCORE);
+    await waitFor('the demo\'s high score stored', 40, async () => (await storedHighScore(session.page)) === DEMO_FINAL_SCORE)
+      .catch(async (e) => {
+        throw new Failure(e.message + ': score.bin holds ' + JSON.stringify(await storedSave(session.page, 'score.bin')));
+      });
     log('ok    the demo\'s high score %d is stored in IndexedDB', DEMO_FINAL_SCORE);
     await session.skipToTitleMenu();
     await session.playALittle();
