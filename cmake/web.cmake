@@ -19,9 +19,8 @@ set_property(CACHE BREWQUAKE_ASYNCIFY PROPERTY STRINGS full narrow)
 
 set(web_asyncify -sASYNCIFY)
 if(BREWQUAKE_ASYNCIFY STREQUAL "narrow")
-  # The state loops are reached through runState's table of member pointers, and a few waits
-  # through SDL's own pointers: these names are the functions on the stack at any wait.
   file(STRINGS ${CMAKE_SOURCE_DIR}/web/asyncify-add.txt asyncify_names REGEX "^[^#]")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/asyncify-add.txt)
   list(JOIN asyncify_names "," asyncify_list)
   list(APPEND web_asyncify -sASYNCIFY_IGNORE_INDIRECT "-sASYNCIFY_ADD=[${asyncify_list}]")
 endif()
