@@ -241,8 +241,8 @@ web-frames: build
 		$(BUILD)/tools/framedump/brewquake-framedump --seed $$seed $(BUILD)/game > $(WEB_BUILD)/native-frames-$$seed.txt & \
 	done; wait
 
-# The web build's unit suite under node, then the page in a real browser. Not part of `make test`
-# (HACKING.md, "Web", has its time).
+# The web build's unit suite under node, then the page in a real browser. Not part of `make test`:
+# 4.8 minutes on two busy cores with the web build made anew (HACKING.md, "Web").
 test-web: web build tests/web/node_modules/playwright-core/package.json
 	ctest --test-dir $(WEB_BUILD) --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory web-frames
