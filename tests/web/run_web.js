@@ -8,7 +8,9 @@
 //   bit for bit of the native software renderer's title (brewquake-framedump's hashes); the title
 //   and the attract demo present 60 times a second; the demo's frames are the native demo's, in
 //   order, and the mixer's output into Web Audio is not silent; the demo's high score is stored in
-//   IndexedDB; keys start a game, walk and fire; the options menu makes the window size 4, stored;
+//   IndexedDB; keys start a game, walk and fire; a pad of the browser's standard layout (the
+//   Gamepad API's, faked in the page) plugged in during play pauses with Start and continues
+//   with B; the options menu makes the window size 4, stored;
 //   a reload and a browser restart keep both (the canvas comes back at size 4, the stored high
 //   score stays); QUIT shows the card to play again, which starts the game again.
 //
@@ -44,6 +46,10 @@ const BULLET_INK = [252, 214, 64];
 const FIELD_BOTTOM = 160;
 const TILE = [67, 67, 79];  // the title's background, drawn once its words have landed
 const TITLE_BAR = [229, 28, 35];  // the title menu's bar under the chosen item
+const PAUSE_BAR = [255, 122, 0];  // the pause menu's
+// The browser's standard gamepad layout: B (right), Start.
+const STANDARD_B = 1;
+const STANDARD_START = 9;
 
 class Failure extends Error {}
 
@@ -142,6 +148,25 @@ function pageProbes() {
       step(data[i + 3]);
     }
     return hi.toString(16).padStart(8, '0') + lo.toString(16).padStart(8, '0');
+  };
+  // A pad of the browser's standard layout, plugged in by __plugPad(): the Gamepad API as the
+  // game's SDL reads it, its buttons pressed by __padButton(index, down).
+  const pad = {
+    id: 'Test pad (standard layout)', index: 0, connected: true, mapping: 'standard', timestamp: 0,
+    axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })),
+  };
+  let plugged = false;
+  const ownGamepads = navigator.getGamepads.bind(navigator);
+  navigator.getGamepads = () => (plugged ? [pad, null, null, null] : ownGamepads());
+  window.__plugPad = () => {
+    plugged = true;
+    const event = new Event('gamepadconnected');
+    Object.defineProperty(event, 'gamepad', { value: pad });
+    window.dispatchEvent(event);
+  };
+  window.__padButton = (index, down) => {
+    pad.buttons[index] = { pressed: down, touched: down, value: down ? 1 : 0 };
+    pad.timestamp = performance.now();
   };
   // The picture at the game's own 256 x 192, one pixel of each whole-number block.
   window.__screen = function () {
@@ -453,11 +478,33 @@ class Session {
     const rate = await presentRate(this.page, 3);
     this.figures.presentsPerSecondPlay = rate;
     checkRate('play', rate);
+    await this.padPausesAndContinues();
     // Escape pauses; the pause menu's second item leaves for the title.
     await this.key('Escape');
     await this.page.waitForTimeout(500);
     await this.key('ArrowDown');
     await this.key('Enter');
+  }
+
+  async padButton(index) {
+    await this.page.evaluate((i) => window.__padButton(i, true), index);
+    await this.page.waitForTimeout(120);
+    await this.page.evaluate((i) => window.__padButton(i, false), index);
+    await this.page.waitForTimeout(200);
+  }
+
+  // A pad plugged in during play becomes the controller: its Start (standard button 9) pauses, as
+  // on the desktop, and B (button 1) accepts the pause menu's CONTINUE.
+  async padPausesAndContinues() {
+    const paused = async () => (await this.page.evaluate(() => window.__screen())).some((c) => c === colour(PAUSE_BAR));
+    await this.page.evaluate(() => window.__plugPad());
+    await this.page.waitForTimeout(500);
+    if (await paused()) throw new Failure('plugging the pad in paused the game');
+    await this.padButton(STANDARD_START);
+    await waitFor('the pause menu after the pad\'s Start', 5, paused);
+    await this.padButton(STANDARD_B);
+    await waitFor('play again after the pad\'s B', 5, async () => !(await paused()));
+    log('ok    a pad of the standard layout: Start paused, B continued');
   }
 
   async windowSizeFour() {
