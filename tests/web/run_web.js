@@ -10,7 +10,8 @@
 //   order, and the mixer's output into Web Audio is not silent; the demo's high score is stored in
 //   IndexedDB; keys start a game, walk and fire; a pad of the browser's standard layout (the
 //   Gamepad API's, faked in the page) plugged in during play pauses with Start and continues
-//   with B; the options menu makes the window size 4, stored;
+//   with B; walking on until a bubble hits gives the game-over screen; the options menu makes
+//   the window size 4, stored;
 //   a reload and a browser restart keep both (the canvas comes back at size 4, the stored high
 //   score stays); QUIT shows the card to play again, which starts the game again.
 //
@@ -47,6 +48,7 @@ const FIELD_BOTTOM = 160;
 const TILE = [67, 67, 79];  // the title's background, drawn once its words have landed
 const TITLE_BAR = [229, 28, 35];  // the title menu's bar under the chosen item
 const PAUSE_BAR = [255, 122, 0];  // the pause menu's
+const NIGHT = [39, 39, 54];  // what the screens clear to, the game-over screen's ground
 // The browser's standard gamepad layout: B (right), Start.
 const STANDARD_B = 1;
 const STANDARD_START = 9;
@@ -479,11 +481,31 @@ class Session {
     this.figures.presentsPerSecondPlay = rate;
     checkRate('play', rate);
     await this.padPausesAndContinues();
-    // Escape pauses; the pause menu's second item leaves for the title.
-    await this.key('Escape');
-    await this.page.waitForTimeout(500);
-    await this.key('ArrowDown');
-    await this.key('Enter');
+    await this.walkIntoABubble();
+  }
+
+  // Walking to and fro until a bubble hits: the death's pause and blinds (the game's blocking
+  // waits) and the game-over screen, whose NO leads back to the title.
+  async walkIntoABubble() {
+    const gameOver = async () => (await this.page.evaluate(() => window.__screen()))
+      .filter((c) => c === colour(NIGHT)).length > SCREEN_W * SCREEN_H / 2;
+    const deadline = Date.now() + 120000;
+    for (let i = 0; !(await gameOver()); i++) {
+      if (Date.now() > deadline) throw new Failure('no bubble hit the worker in two minutes of walking');
+      const key = i % 2 ? 'ArrowLeft' : 'ArrowRight';
+      await this.page.keyboard.down(key);
+      await this.page.waitForTimeout(1200);
+      await this.page.keyboard.up(key);
+      await waitFor('the game over', 2.5, gameOver).catch(() => null);
+    }
+    log('ok    a bubble hit the worker: the game-over screen');
+    // Its menu takes keys once it is shown: NO, then the title.
+    await waitFor('the title after the game over\'s NO', 20, async () => {
+      await this.key('ArrowDown');
+      await this.key('Enter');
+      await this.page.waitForTimeout(700);
+      return !(await gameOver());
+    });
   }
 
   async padButton(index) {
