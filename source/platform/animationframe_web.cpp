@@ -4,16 +4,23 @@
 
 #include <emscripten.h>
 
+#include "constants.h"
+
 namespace {
 
 // The frame's own time, the same for every callback of that frame, as the browser gives it. Outside
-// a page (the unit tests under node) there are no animation frames: a timer stands in.
-EM_ASYNC_JS(double, nextAnimationFrame, (), {
+// a page (the unit tests under node) there are no animation frames: a timer stands in for a display
+// of standInFrameMs frames, on the program's own clock (emscripten_get_now's, which in node is not
+// performance.now()'s).
+EM_ASYNC_JS(double, nextAnimationFrame, (double standInFrameMs), {
     return await new Promise(function(resolve) {
-        if (typeof requestAnimationFrame == 'function')
+        if (typeof requestAnimationFrame == 'function') {
             requestAnimationFrame(resolve);
-        else
-            setTimeout(function() { resolve(performance.now()); }, 1);
+            return;
+        }
+        var now = _emscripten_get_now();
+        var next = (Math.floor(now / standInFrameMs) + 1) * standInFrameMs;
+        setTimeout(function() { resolve(next); }, next - now);
     });
 });
 
@@ -23,7 +30,7 @@ double gLastFrameMs = 0;
 }  // namespace
 
 void waitForAnimationFrame() {
-    gLastFrameMs = nextAnimationFrame();
+    gLastFrameMs = nextAnimationFrame(1000.0 / double(FRAME_RATE_HZ));
     gSeen = true;
 }
 

@@ -46,6 +46,8 @@ public:
 private:
     // The clock's yield, when it has one, for a present that is not slept after.
     void yieldUnwaited();
+    // A new grid from now, after the yield.
+    void startGrid();
 
     PacingClock mClock;
     bool mDisplayMayPace;

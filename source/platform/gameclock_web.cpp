@@ -18,7 +18,9 @@ Uint32 gLastTicks = 0;  // the clock never runs back, from SDL's time to the fir
 
 Uint32 systemTicks() {
     if (gTicksOrigin < 0) gTicksOrigin = emscripten_get_now() - double(SDL_GetTicks());
-    const Uint32 ticks = animationFrameSeen() ? Uint32(lastAnimationFrameMs() - gTicksOrigin) : SDL_GetTicks();
+    // A frame that began before the clock was first read counts as its start.
+    const double sinceOrigin = animationFrameSeen() ? lastAnimationFrameMs() - gTicksOrigin : double(SDL_GetTicks());
+    const Uint32 ticks = sinceOrigin > 0 ? Uint32(sinceOrigin) : 0;
     if (ticks > gLastTicks) gLastTicks = ticks;
     return gLastTicks;
 }
