@@ -18,9 +18,15 @@ EM_ASYNC_JS(double, nextAnimationFrame, (double standInFrameMs), {
             requestAnimationFrame(resolve);
             return;
         }
-        var now = _emscripten_get_now();
-        var next = (Math.floor(now / standInFrameMs) + 1) * standInFrameMs;
-        setTimeout(function() { resolve(next); }, next - now);
+        // node's timers may end a fraction of a millisecond early: the frame comes no sooner.
+        var next = (Math.floor(_emscripten_get_now() / standInFrameMs) + 1) * standInFrameMs;
+        (function wait() {
+            var left = next - _emscripten_get_now();
+            if (left > 0)
+                setTimeout(wait, left);
+            else
+                resolve(next);
+        })();
     });
 });
 
