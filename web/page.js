@@ -84,8 +84,8 @@ var Module = {
   },
   // emscripten's "Downloading data... (loaded/total)" while brewquake.data arrives.
   setStatus: function (text) {
-    var parts = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text);
-    if (parts) bar.style.width = (100 * Number(parts[1]) / Number(parts[2])).toFixed(1) + '%';
+    var counts = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text);
+    if (counts) bar.style.width = (100 * Number(counts[1]) / Number(counts[2])).toFixed(1) + '%';
   },
   onRuntimeInitialized: function () {
     page.state = 'ready';

@@ -55,8 +55,8 @@ const STANDARD_START = 9;
 
 class Failure extends Error {}
 
-function log(...parts) {
-  console.log(...parts);
+function log(...words) {
+  console.log(...words);
 }
 
 function parseArguments(argv) {
