@@ -69,6 +69,7 @@ test: build
 	$(MAKE) --no-print-directory test-asan
 	$(MAKE) --no-print-directory fuzz
 	$(MAKE) --no-print-directory test-cross
+	$(MAKE) --no-print-directory test-windows
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # The edit-build-test loop: the native build's unit tests alone (no sanitizers, cross builds or
@@ -194,9 +195,8 @@ windows: media sdl-windows
 # The Windows build's unit tests under wine (ctest runs them through cmake/wine-run.sh), then the
 # zip's game under wine on Xvfb (tests/e2e/run_windows.py), whose title must be a frame of the
 # native software renderer's title (brewquake-framedump of the native build, with a seed for each
-# of the title's two background patterns, side by side). Not part of `make test`: `.ci/run` on two
-# busy cores had run 56 minutes when it reached the armhf build, and this takes 11 more there
-# (HACKING.md, "Windows").
+# of the title's two background patterns, side by side). Part of `make test`: about 4 minutes on two
+# cores once SDL2's cache is there (HACKING.md, "Windows").
 test-windows: windows build
 	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS)
 	for seed in 7 2; do \

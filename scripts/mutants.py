@@ -39,6 +39,10 @@ HEADLESS_ENV = {"SDL_VIDEODRIVER": "dummy", "SDL_RENDER_DRIVER": "software", "SD
 TIMEOUT_FACTOR = 3
 TIMEOUT_MARGIN_S = 10
 BUILD_TIMEOUT_S = 900
+# A mutant may make the game signal every process it can (kill() of -1 is one `if` away from a
+# reaped child), which as root is the whole machine: as root each test run gets a process
+# namespace of its own, whose processes end with it.
+OWN_PROCESSES = ["unshare", "--pid", "--fork", "--kill-child", "--mount-proc"]
 
 # Calls whose only effect is a message, and checks that a release build leaves out or the compiler makes.
 LOGGING_CALLS = {"printf", "fprintf", "puts", "fputs", "SDL_Log", "SDL_LogInfo", "SDL_LogWarn",
@@ -365,8 +369,9 @@ class Interrupted(Exception):
 class Worker:
     """One scratch copy of the tree with its own build folder; runs one mutant at a time."""
 
-    def __init__(self, index, base, media, build_jobs):
+    def __init__(self, index, base, media, build_jobs, isolation=()):
         self.name = f"w{index}"
+        self.isolation = list(isolation)  # the prefix of every test command (test_isolation)
         self.src = base / self.name / "src"
         self.build = base / self.name / "build"
         self.media = media
@@ -444,7 +449,7 @@ class Worker:
         seconds the test processes took in all. The tests run in shards side by side; once one
         shard fails, the others are stopped."""
         binary = str(self.build / UNIT_TESTS_BINARY)
-        command = [binary] if selection is None else [binary, f"--gtest_filter={selection}"]
+        command = [*self.isolation, binary] + ([] if selection is None else [f"--gtest_filter={selection}"])
         results = [None] * shards
         seconds = [0.0] * shards
 
@@ -503,6 +508,22 @@ class Worker:
             self.stopping = True
             for proc in self.procs:
                 kill_group(proc)
+
+
+def test_isolation():
+    """The prefix that runs a test command in processes of its own, or [] when that is not
+    needed (not root) or cannot be had (no unshare, or a container that forbids it)."""
+    if os.geteuid() != 0:
+        return []
+    try:
+        done = subprocess.run([*OWN_PROCESSES, "true"], stdin=subprocess.DEVNULL,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    except OSError:
+        done = None
+    if done is None or done.returncode != 0:
+        fail("running as root, but unshare cannot give the tests a process namespace of their own: "
+             "a mutant could signal every process of the machine; run as an ordinary user")
+    return OWN_PROCESSES
 
 
 def kill_group(proc):
@@ -609,7 +630,8 @@ def main(argv=None):
 
     cores = os.cpu_count() or 2
     count = max(1, min(args.jobs, len(mutants)))
-    workers = [Worker(k, base, media, max(1, cores // count)) for k in range(count)]
+    isolation = test_isolation()
+    workers = [Worker(k, base, media, max(1, cores // count), isolation) for k in range(count)]
     selections = {path: None if args.whole_suite else gtest_filter(covering_tests(ROOT, path)) for path in texts}
     confirm = not args.no_confirm
 
@@ -645,16 +667,20 @@ def main(argv=None):
             shards = cores if selection is None else 1
             status, seconds = w.test(selection, shards, BUILD_TIMEOUT_S)
             logs = [w.log(f"test-{k}.log") for k in range(shards)]
-            if status != "ok" or sum(passed_count(log) for log in logs) == 0:
+            ran = sum(passed_count(log) for log in logs)
+            if status == "ok" and ran == 0 and selection is not None:
+                return  # its tests are all of another system's build: the whole suite covers it
+            if status != "ok" or ran == 0:
                 raise RuntimeError(f"the unmutated tests do not pass in {w.build} (see {logs[0]})")
             cost[selection] = seconds
 
-        if confirm or None in selections.values():
-            baseline((workers[0], None))
         pending = sorted({s for s in selections.values() if s is not None})
         while pending:
             batch, pending = pending[:count], pending[count:]
             in_parallel(list(zip(workers, batch)), baseline, stop_all)
+        selections = {path: s if s in cost else None for path, s in selections.items()}
+        if confirm or None in selections.values():
+            baseline((workers[0], None))
         prepared = time.monotonic() - started
 
         queue = list(mutants)

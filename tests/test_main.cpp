@@ -8,16 +8,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "gfx/ltexture.h"
 #include "platform/openglprobe.h"
 #include "support/closesignals.h"
 #include "support/director.h"
@@ -271,6 +274,80 @@ TEST(GameExecutable, RunsUnderXAndSavesItsDataWhenAskedToClose) {
     EXPECT_LT(run.closeMs, closeLimitMs());
     expectStartAndSaves(run);
     expectSavedFiles(game.folder);
+}
+
+// A player's desktop: no driver asked for, SDL finds the X display by itself, and the game plays
+// on it.
+TEST(GameExecutable, StartsOnTheDisplaySdlFindsByItself) {
+    SKIP_WITHOUT_MEDIA();
+    VirtualDisplay x;
+    ASSERT_GE(x.display, 0) << "Xvfb did not start";
+
+    GameCopy game(true);
+    const ProgramRun run = runProgram({game.folder.executable()}, game.folder.root,
+                                      {"DISPLAY=:" + std::to_string(x.display), "SDL_VIDEODRIVER", "WAYLAND_DISPLAY",
+                                       "SDL_AUDIODRIVER=dummy", "SDL_RENDER_DRIVER=software"},
+                                      SIGTERM);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("No display found!"), std::string::npos) << run.output;
+    expectStartAndSaves(run);
+}
+
+// What a command prints on its standard output.
+std::string outputOf(const std::string& command) {
+    std::string text;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return text;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof(buf), pipe)) > 0) text.append(buf, n);
+    pclose(pipe);
+    return text;
+}
+
+// The window's icon as the desktop reads it (_NET_WM_ICON: width, height, then one ARGB word a
+// pixel), from the picture in the game folder.
+TEST(GameExecutable, WindowCarriesTheGameFoldersIcon) {
+    SKIP_WITHOUT_MEDIA();
+    VirtualDisplay x;
+    ASSERT_GE(x.display, 0) << "Xvfb did not start";
+    const std::string display = "DISPLAY=:" + std::to_string(x.display);
+
+    GameCopy game(true);
+    std::vector<unsigned long> expected;
+    int width = 0, height = 0;
+    const char* reason = nullptr;
+    unsigned char* pixels =
+        decodeImageFile((game.folder.root + "/" + WINDOW_ICON_PATH).c_str(), &width, &height, &reason);
+    ASSERT_NE(pixels, nullptr) << reason;
+    expected = {static_cast<unsigned long>(width), static_cast<unsigned long>(height)};
+    for (int i = 0; i < width * height; i++) {
+        const unsigned char* p = pixels + i * IMAGE_BYTES_PER_PIXEL;
+        expected.push_back((static_cast<unsigned long>(p[3]) << 24) | (p[0] << 16) | (p[1] << 8) | p[2]);
+    }
+    free(pixels);
+
+    std::vector<unsigned long> shown;
+    const ProgramRun run = runProgram({game.folder.executable()}, game.folder.root,
+                                      {display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "SDL_RENDER_DRIVER=software"},
+                                      SIGTERM, [&](pid_t pid) {
+                                          const std::string window =
+                                              outputOf(display + " xdotool search --pid " + std::to_string(pid));
+                                          const std::string icon =
+                                              outputOf(display + " xprop -id " + window.substr(0, window.find('\n')) +
+                                                       " -notype -f _NET_WM_ICON 32c _NET_WM_ICON");
+                                          const size_t equals = icon.find('=');
+                                          if (equals == std::string::npos) return;
+                                          std::string words = icon.substr(equals + 1);
+                                          std::replace(words.begin(), words.end(), ',', ' ');
+                                          std::istringstream in(words);
+                                          for (unsigned long word; in >> word;) shown.push_back(word);
+                                      });
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_GE(shown.size(), 2u) << "the window has no icon";
+    EXPECT_EQ(shown[0], expected[0]);
+    EXPECT_EQ(shown[1], expected[1]);
+    EXPECT_TRUE(shown == expected) << "the icon's pixels are not the picture's";
 }
 
 // ---- The renderer under X ------------------------------------------------------------------------

@@ -44,6 +44,16 @@ pid_t spawnAnswer(const std::string& program, int out) {
     return child;
 }
 
+// The answering process ended and waited for. Its id is checked here again, next to the kill:
+// kill() of 0 or of a negative id signals the game's whole process group, or every process the
+// game may signal.
+void endAnswer(pid_t child) {
+    if (child <= 0) return;
+    kill(child, SIGKILL);
+    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+}
+
 }  // namespace
 
 OpenGlProbe::~OpenGlProbe() {
@@ -93,9 +103,6 @@ void OpenGlProbe::reap() {
     if (mPipe >= 0) close(mPipe);
     mPipe = -1;
     if (mChild <= 0) return;
-    const pid_t child = pid_t(mChild);
-    kill(child, SIGKILL);
-    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
-    }
+    endAnswer(pid_t(mChild));
     mChild = -1;
 }

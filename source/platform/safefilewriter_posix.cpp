@@ -35,7 +35,9 @@ std::string folderOf(const std::string& path) {
 std::string SafeFileWriter::finalTarget(const std::string& path) {
     const uid_t player = geteuid();
     std::string at = path;
-    for (int hop = 0; hop < SAVE_MAX_LINK_HOPS; hop++) {
+    // `hop` links have been followed to reach `at`: the last one may be a file after as many links
+    // as the kernel follows itself.
+    for (int hop = 0; hop <= SAVE_MAX_LINK_HOPS; hop++) {
         struct stat info;
         if (lstat(at.c_str(), &info) != 0) {
             if (errno == ENOENT && hop == 0) return at;  // a new file

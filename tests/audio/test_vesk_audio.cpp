@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -355,6 +357,125 @@ TEST_F(Mixer, PumpOncePerFrameKeepsATrackLongerThanTheRingPlaying) {
     EXPECT_EQ(heard, expectedPasses(data, 0, heard.size()));
 }
 
+// Whether the decoder thread that VA_Init starts runs in this process (Linux names its threads in
+// /proc; elsewhere this says no). Until a test calls VA_Init, only the main thread decodes.
+bool decoderThreadRuns() {
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        if (std::getline(comm, name) && name == "music decoder") return true;
+    }
+    return false;
+}
+
+// The state letter /proc gives the decoder thread ('S' while it waits to be woken), 0 without one.
+char decoderThreadState() {
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        if (!std::getline(comm, name) || name != "music decoder") continue;
+        std::ifstream stat(task.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        const size_t close = line.rfind(')');  // the name in parentheses may hold spaces
+        return close != std::string::npos && close + 2 < line.size() ? line[close + 2] : 0;
+    }
+    return 0;
+}
+
+// The callback's buffers, without any decoding between them, until one ends in silence: how much
+// of the track the ring held, in bytes (noise is never silent on both channels at once).
+Uint32 bytesUntilTheRingRunsDry() {
+    Uint32 bytes = 0;
+    for (;;) {
+        std::vector<Sint16> out(BUFFER_VALUES);
+        audioCallback(nullptr, reinterpret_cast<Uint8*>(out.data()), BUFFER_BYTES);
+        size_t end = out.size();
+        while (end >= 2 && out[end - 1] == 0 && out[end - 2] == 0) end -= 2;
+        bytes += Uint32(end * sizeof(Sint16));
+        if (end < out.size()) return bytes;
+    }
+}
+
+// Where nothing else decodes, one pump decodes a chunk ahead, to the end of the Vorbis packet that
+// completes it, says how much it added, and adds nothing to a full ring: a pump that filled the
+// whole ring would spend the time of many frames in one. The track is at the device settings, so
+// the ring takes each packet as it decodes.
+TEST_F(Mixer, EachPumpAddsAChunkToThePacketEndAndSaysHowMuch) {
+    if (decoderThreadRuns()) GTEST_SKIP() << "a decoder thread runs in this process and fills the ring";
+    const int ringFrames = int(VA_MUSIC_RING_BYTES / (VA_DEVICE_CHANNELS * sizeof(Sint16)));
+    VA_Music_t* track = music(noise(ringFrames * 2));
+    const std::vector<int> packets = oggPacketFrames(path("track0.ogg"));
+    ASSERT_FALSE(packets.empty());
+    const Uint32 frameBytes = VA_DEVICE_CHANNELS * sizeof(Sint16);
+    // Bytes from `from` to the first packet end at least a chunk further.
+    auto toPacketEnd = [&](Uint32 from) {
+        Uint32 at = 0;
+        for (size_t k = 0; k < packets.size() && at < from + VA_MUSIC_CHUNK_FRAMES * frameBytes; k++)
+            at += Uint32(packets[k]) * frameBytes;
+        return at - from;
+    };
+
+    // Playing decodes the first chunk itself; the same again every time the track starts.
+    VA_PlayMusic(track, 0);
+    const Uint32 first = bytesUntilTheRingRunsDry();
+    EXPECT_EQ(first, toPacketEnd(0));
+
+    VA_PlayMusic(track, 0);
+    Uint32 decoded = first;
+    for (int pump = 0; pump < 5; pump++) {
+        const Uint32 added = VA_PumpMusic();
+        EXPECT_EQ(added, toPacketEnd(decoded)) << "pump " << pump;
+        decoded += added;
+    }
+    EXPECT_EQ(bytesUntilTheRingRunsDry(), decoded) << "what the pumps said they added";
+
+    VA_FillMusicRing();
+    EXPECT_EQ(VA_PumpMusic(), 0u) << "the ring is full";
+}
+
+// Filling the ring takes it to its last frame, whatever falls there: here the first pass of a track
+// one frame shorter than the ring ends just before it, and the next pass's first frame fills it.
+TEST_F(Mixer, FillingTheRingTakesItToItsLastFrame) {
+    if (decoderThreadRuns()) GTEST_SKIP() << "a decoder thread runs in this process and refills the ring";
+    const int ringFrames = int(VA_MUSIC_RING_BYTES / (VA_DEVICE_CHANNELS * sizeof(Sint16)));
+    std::vector<Sint16> data;
+    VA_PlayMusic(music(noise(ringFrames - 1), &data), -1);
+    ASSERT_EQ(data.size(), size_t(ringFrames - 1) * VA_DEVICE_CHANNELS);
+    VA_FillMusicRing();
+    EXPECT_EQ(bytesUntilTheRingRunsDry(), VA_MUSIC_RING_BYTES);
+}
+
+// A slow frame where only the pump feeds the ring: the decoder falls behind the callback, the rest
+// of a buffer is silent, and the next buffer goes on where the track stopped. A buffer cut short
+// leaves the ring's read position inside what a device buffer takes, so later buffers take across
+// the ring's end. Gaps aside, the track comes out whole. (Where a decoder thread runs in this
+// process it may keep up, and then there are no gaps.)
+TEST_F(Mixer, TrackGoesOnWhereItStoppedWhenTheDecoderFallsBehind) {
+    const int ringFrames = int(VA_MUSIC_RING_BYTES / (VA_DEVICE_CHANNELS * sizeof(Sint16)));
+    std::vector<Sint16> data;
+    VA_Music_t* track = music(noise(ringFrames * 5 / 4), &data);
+    VA_PlayMusic(track, 0);
+    const int buffersPerPump = VA_MUSIC_CHUNK_FRAMES / VA_BUFFER_FRAMES + 1;  // one more than a chunk holds
+
+    std::vector<Sint16> heard;
+    for (int pumps = 0; VA_GetMusicState() == VA_MUSIC_PLAYING && pumps < 200; pumps++) {
+        VA_PumpMusic();
+        for (int b = 0; b < buffersPerPump; b++) {
+            std::vector<Sint16> out(BUFFER_VALUES, Sint16(0x5a5a));
+            audioCallback(nullptr, reinterpret_cast<Uint8*>(out.data()), BUFFER_BYTES);
+            // Noise is never silent on both channels at once; the silence after it is.
+            size_t end = out.size();
+            while (end >= 2 && out[end - 1] == 0 && out[end - 2] == 0) end -= 2;
+            heard.insert(heard.end(), out.begin(), out.begin() + long(end));
+        }
+    }
+    EXPECT_EQ(VA_GetMusicState(), VA_MUSIC_STOPPED);
+    EXPECT_EQ(heard, data);
+}
+
 TEST_F(Mixer, PausedChannelIsSilentAndResumesWhereItStopped) {
     const std::vector<Sint16> halfLevel = ramp(3 * BUFFER_VALUES);
     const int channel = VA_PlaySound(sound(ramp(3 * BUFFER_VALUES, 2)), 0);
@@ -563,6 +684,99 @@ const RateCase RATE_CASES[] = {
 INSTANTIATE_TEST_SUITE_P(Rates, MixerMusicRates, ::testing::ValuesIn(RATE_CASES),
                          [](const ::testing::TestParamInfo<RateCase>& info) { return info.param.name; });
 
+// A pass of the track: what the decoder gives of its file up to the length the file claims, to
+// the end of the packet that reaches it, then the next pass straight after.
+struct LengthCase {
+    const char* name;
+    bool pagesHoldMore;  // the last page claims a length short of the pages before it
+};
+void PrintTo(const LengthCase& c, std::ostream* os) { *os << c.name; }
+
+class MixerTrackLengths : public MixerFiles, public ::testing::WithParamInterface<LengthCase> {};
+
+TEST_P(MixerTrackLengths, EachPassEndsAtTheLengthTheFileGives) {
+    const LengthCase& c = GetParam();
+    const std::string file = path("length.ogg");
+    Sint64 length = 0;
+    if (c.pagesHoldMore) {
+        // The length set to where a packet ends, halfway through: a pass ends exactly there.
+        ASSERT_TRUE(writeOgg(file, VA_DEVICE_FREQ, VA_DEVICE_CHANNELS, noise(24 * VA_BUFFER_FRAMES)));
+        const std::vector<int> packets = oggPacketFrames(file);
+        for (size_t k = 0; k < packets.size() / 2; k++) length += packets[k];
+        ASSERT_TRUE(setOggLength(file, length));
+    } else {
+        // A track whose last packet decodes to a single frame: the pass is one frame short where
+        // the decode stops a packet early.
+        int frames = 9 * VA_BUFFER_FRAMES;
+        for (int attempt = 0; attempt < 8; attempt++) {
+            ASSERT_TRUE(writeOgg(file, VA_DEVICE_FREQ, VA_DEVICE_CHANNELS, noise(frames)));
+            const std::vector<int> packets = oggPacketFrames(file);
+            ASSERT_FALSE(packets.empty());
+            if (packets.back() == 1) break;
+            frames += 1 - packets.back();
+        }
+        ASSERT_EQ(oggPacketFrames(file).back(), 1) << "no length found whose last packet is one frame";
+        length = frames;
+    }
+    const std::vector<Sint16> pass = decodeOgg(file, size_t(length));
+    ASSERT_EQ(pass.size(), size_t(length) * VA_DEVICE_CHANNELS);
+
+    VA_Music_t* m = keep(VA_LoadMusic(file.c_str()));
+    EXPECT_EQ(m->samples, length);
+    VA_PlayMusic(m, 1);
+    std::vector<Sint16> heard;
+    for (int b = 0; b < 40 && VA_GetMusicState() == VA_MUSIC_PLAYING; b++) {
+        const std::vector<Sint16> buffer = pull();
+        heard.insert(heard.end(), buffer.begin(), buffer.end());
+    }
+    EXPECT_EQ(VA_GetMusicState(), VA_MUSIC_STOPPED);
+    EXPECT_EQ(heard, expectedPasses(pass, 1, heard.size()));
+}
+
+const LengthCase LENGTH_CASES[] = {
+    {"LastPacketOfOneFrame", false},
+    {"PagesHoldMoreThanTheFileSays", true},
+};
+INSTANTIATE_TEST_SUITE_P(Files, MixerTrackLengths, ::testing::ValuesIn(LENGTH_CASES),
+                         [](const ::testing::TestParamInfo<LengthCase>& info) { return info.param.name; });
+
+// A damaged file plays what decodes of it: the decoder skips the damaged packets, so a pass ends
+// at the first one and the next pass follows at once. A file of which nothing after its first
+// packet decodes opens (the first packet checks out) and plays as silence: once, or for ever.
+TEST_F(MixerFiles, DamagedTrackPlaysWhatDecodesOfIt) {
+    struct Case {
+        int firstDamaged;  // audio packet, 0 the first
+        int loop;
+    };
+    const Case cases[] = {{12, 2}, {12, -1}, {1, 0}, {1, 2}, {1, -1}};
+    const int frames = 24 * VA_BUFFER_FRAMES;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "damaged from packet " << c.firstDamaged << ", loop " << c.loop);
+        const std::string file = path(("damaged" + std::to_string(c.firstDamaged) + ".ogg").c_str());
+        ASSERT_TRUE(writeOgg(file, VA_DEVICE_FREQ, VA_DEVICE_CHANNELS, noise(frames)));
+        ASSERT_TRUE(damageOggPackets(file, c.firstDamaged));
+        const std::vector<Sint16> pass = decodeOgg(file);
+        ASSERT_LT(pass.size(), size_t(frames) * VA_DEVICE_CHANNELS);
+
+        VA_Music_t* m = keep(VA_LoadMusic(file.c_str()));
+        ASSERT_NE(m->stream, nullptr) << "the first packet decodes: the file is taken";
+        EXPECT_EQ(m->samples, frames) << "the length the file claims";
+        VA_PlayMusic(m, c.loop);
+        const int passes = c.loop < 0 ? 4 : c.loop + 1;
+        const int buffers = int(pass.size()) * passes / BUFFER_VALUES + 2;
+        std::vector<Sint16> heard;
+        for (int b = 0; b < buffers; b++) {
+            const std::vector<Sint16> buffer = pull();
+            heard.insert(heard.end(), buffer.begin(), buffer.end());
+        }
+        EXPECT_EQ(VA_GetMusicState(), c.loop < 0 ? VA_MUSIC_PLAYING : VA_MUSIC_STOPPED);
+        const std::vector<Sint16> expected =
+            pass.empty() ? std::vector<Sint16>(heard.size(), 0) : expectedPasses(pass, c.loop, heard.size());
+        EXPECT_EQ(heard, expected);
+        VA_StopMusic();
+    }
+}
+
 // A file that cannot be opened or decoded gives an empty record that plays as silence.
 TEST_F(MixerFiles, UnreadableFilesLoadAsSilence) {
     ASSERT_TRUE(writeWav(path("odd.wav"), VA_DEVICE_FREQ, 2, 12, std::vector<Uint8>(600, 7)));
@@ -593,6 +807,77 @@ TEST_F(MixerFiles, UnreadableFilesLoadAsSilence) {
         pull();
         EXPECT_EQ(VA_GetMusicState(), VA_MUSIC_STOPPED);
         VA_StopChannel(VA_ALL_CHANNELS);
+    }
+}
+
+// A track keeps its file open while it is loaded; deleting a record gives back its file and
+// everything SDL allocated for it, also for a file that was refused along the way. The menus load
+// and delete their music at every change of screen, so a leak there runs out of file handles.
+TEST_F(MixerFiles, DeletingARecordClosesItsFileAndFreesWhatSDLAllocated) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the open files are counted in /proc/self/fd, which Windows has not";
+#endif
+    auto openFiles = [] {
+        std::error_code error;
+        long count = 0;
+        for (auto it = std::filesystem::directory_iterator("/proc/self/fd", error);
+             it != std::filesystem::directory_iterator(); it.increment(error))
+            count++;
+        return count;
+    };
+    ASSERT_TRUE(writeOgg(path("good.ogg"), VA_DEVICE_FREQ, 2, noise(4 * VA_BUFFER_FRAMES)));
+    ASSERT_TRUE(writeOgg(path("three.ogg"), VA_DEVICE_FREQ, 3, std::vector<Sint16>(3 * 4 * VA_BUFFER_FRAMES, 500)));
+    FILE* f = fopen(path("junk.ogg").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fputs("OggS this is no Vorbis stream", f);
+    fclose(f);
+    ASSERT_TRUE(writeWav(path("good.wav"), VA_DEVICE_FREQ, 2, 16, bytesOf(ramp(2 * 700))));
+    ASSERT_TRUE(writeWav(path("odd.wav"), VA_DEVICE_FREQ, 2, 12, std::vector<Uint8>(600, 7)));
+
+    struct Case {
+        const char* file;
+        bool music;
+        bool taken;  // the loader keeps its sound or its stream
+    };
+    const Case cases[] = {
+        {"good.ogg", true, true},    // open while loaded, played, closed when deleted
+        {"three.ogg", true, false},  // opened by the decoder, refused by the mixer
+        {"junk.ogg", true, false},   // refused by the decoder
+        {"good.wav", false, true},
+        {"odd.wav", false, false},   // refused by SDL's reader
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        // The first round counts nothing: SDL keeps what it makes once (the thread's error message).
+        long files = 0;
+        int allocations = 0;
+        for (int round = 0; round < 4; round++) {
+            if (round == 1) {
+                files = openFiles();
+                allocations = SDL_GetNumAllocations();
+            }
+            if (c.music) {
+                VA_Music_t* m = VA_LoadMusic(path(c.file).c_str());
+                EXPECT_EQ(m->stream != nullptr, c.taken);
+                if (round > 0) {
+                    EXPECT_EQ(openFiles(), files + (c.taken ? 1 : 0)) << "a track reads its file as it plays";
+                }
+                VA_PlayMusic(m, -1);
+                pull();
+                VA_DeleteMusic(m);
+            } else {
+                VA_Sound_t* s = VA_LoadSound(path(c.file).c_str());
+                EXPECT_EQ(s->buffer != nullptr, c.taken);
+                if (round > 0) {
+                    EXPECT_EQ(openFiles(), files) << "a sound is read whole";
+                }
+                VA_PlaySound(s, 0);
+                pull();
+                VA_DeleteSound(s);
+            }
+        }
+        EXPECT_EQ(openFiles(), files);
+        EXPECT_EQ(SDL_GetNumAllocations(), allocations);
     }
 }
 
@@ -645,6 +930,13 @@ TEST_F(Mixer, WithoutADeviceTheMixerKeepsItsStateSilently) {
     EXPECT_EQ(VA_GetMusicState(), VA_MUSIC_PLAYING);
     EXPECT_EQ(track->pos, 0);
     EXPECT_EQ(VA_GetChannelState(channel), VA_CHANNEL_PLAYING);
+
+    // With no device there is none to lose, and a device plugged in that still cannot be opened
+    // is no reason to say the sound is back.
+    EXPECT_EQ(VA_GetDevice(), 0u);
+    EXPECT_FALSE(VA_DeviceRemoved(VA_GetDevice()));
+    EXPECT_FALSE(VA_ReopenDevice());
+    EXPECT_EQ(VA_GetDevice(), 0u);
 }
 
 // The real audio and decoder threads run while the main thread starts, stops and deletes sounds
@@ -765,6 +1057,40 @@ TEST(AudioThread, DecoderThreadFeedsTheDeviceEveryPassWithoutAGap) {
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), heard.begin())) << "the two passes as decoded";
     EXPECT_EQ(std::count(heard.begin() + long(expected.size()), heard.end(), 0), long(heard.size() - expected.size()))
         << "silence after them";
+}
+
+// Without a device nothing runs the callback, and so nothing but the start of a track wakes the
+// decoder thread: it fills the ring at once, so that a slow first frame cannot leave the first
+// buffers short, and then sleeps until it is woken again instead of spinning.
+TEST(AudioThread, DecoderThreadFillsTheRingAsATrackStartsThenSleeps) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the decoder thread is watched through /proc, which Windows has not";
+#endif
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    VA_Init(VA_DEVICE_FREQ, VA_DEVICE_FORMAT, VA_DEVICE_CHANNELS);
+    ASSERT_EQ(VA_GetDevice(), 0u);
+    // The thread takes its name once it runs.
+    ASSERT_TRUE(waitFor([] { return decoderThreadState() != 0; })) << "no decoder thread";
+    TempGameFolder folder(false);
+    const int ringFrames = int(VA_MUSIC_RING_BYTES / (VA_DEVICE_CHANNELS * sizeof(Sint16)));
+    VA_Music_t* track = VA_LoadMusic(writeTrack(folder.data + "/track.ogg", noise(ringFrames * 2)).path.c_str());
+    VA_PlayMusic(track, -1);
+
+    // Done when the thread has been seen waiting a few times in a row after it had time to wake.
+    SDL_Delay(100);
+    int waiting = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (waiting < 3 && std::chrono::steady_clock::now() < end) {
+        waiting = decoderThreadState() == 'S' ? waiting + 1 : 0;
+        SDL_Delay(20);
+    }
+    EXPECT_EQ(VA_PumpMusic(), 0u) << "the ring is full before any callback";
+
+    const std::clock_t before = std::clock();  // the CPU time of every thread of the process
+    SDL_Delay(500);
+    const double busy = double(std::clock() - before) / CLOCKS_PER_SEC;
+    EXPECT_LT(busy, 0.1) << "seconds of CPU time in half a second of waiting";
+    VA_DeleteMusic(track);
 }
 
 // The device closed under the mixer, as when it goes away between two callbacks: the main thread

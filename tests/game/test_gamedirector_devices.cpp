@@ -269,6 +269,57 @@ TEST_F(DeviceTest, OnePadAtATimeAndASecondTakesOverWhenTheFirstGoes) {
     EXPECT_TRUE(game().mGamePaused);
 }
 
+// A pad pulled out is closed, mapped or not: SDL would otherwise keep its handle, and a pad
+// plugged in and out all evening would pile them up. With no other pad the removal is all the
+// game says; a pad without rumble says so when it is opened.
+TEST_F(DeviceTest, PulledOutPadIsClosedAndNoOtherIsLookedFor) {
+    struct Case {
+        const char* pad;
+        Uint16 product;
+        bool mapped;
+    } cases[] = {{"a mapped pad", 0x0008, true}, {"a device read raw", 0x0009, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pad);
+        VirtualPad pad(c.product);
+        if (c.mapped) {
+            ASSERT_EQ(SDL_GameControllerAddMapping(pad.mapping().c_str()), 1) << SDL_GetError();
+        }
+        std::string out = captureStdout([&] { game().pollEvents(); });
+        ASSERT_TRUE(game().mGameControllerFound) << out;
+        ASSERT_EQ(game().mGamePad != nullptr, c.mapped);
+        EXPECT_NE(out.find("Warning: Controller does not support haptics!"), std::string::npos) << out;
+        EXPECT_EQ(out.find("Haptics detected"), std::string::npos) << out;
+
+        const SDL_JoystickID instance = pad.instance();
+        pad.pull();
+        out = captureStdout([&] { game().pollEvents(); });
+        EXPECT_EQ(out, "Warning: Game controller removed!\n");
+        EXPECT_EQ(SDL_JoystickFromInstanceID(instance), nullptr) << "the joystick was left open";
+        EXPECT_EQ(SDL_GameControllerFromInstanceID(instance), nullptr) << "the controller was left open";
+    }
+}
+
+// A pad already plugged in when the game starts is opened by the start-up itself, which names it.
+TEST(PadAtStartUp, IsOpenWhenTheGameStarts) {
+    SKIP_WITHOUT_MEDIA();
+    useHeadlessDrivers();
+    // SDL counts its starts: the game's own start finds the pad this one announced.
+    ASSERT_EQ(SDL_Init(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+    VirtualPad pad(0x000b, "Brewquake Early Pad");
+    TempGameFolder folder(true);
+    std::string out;
+    GameDirector* director = startDirector(folder, &out);
+    ASSERT_NE(director, nullptr);
+    EXPECT_TRUE(director->mGameControllerFound) << out;
+    if (director->mGameController != nullptr) {
+        EXPECT_EQ(SDL_JoystickInstanceID(director->mGameController), pad.instance());
+    }
+    EXPECT_EQ(out.find("Warning: No joysticks connected!"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Warning: Unable to open game controller!"), std::string::npos) << out;
+    EXPECT_NE(out.find("1 joysticks were found.\n"), std::string::npos) << out;
+    captureStdout([&] { delete director; });
+}
+
 // ---- Window focus ---------------------------------------------------------------------------
 
 // The focus lost: the normal pause in live play after the start banner, nothing anywhere else; a
@@ -387,6 +438,60 @@ TEST_F(MappingSources, EnvironmentAndPlayersFileMapAPad) {
         EXPECT_TRUE(director->checkGameController(INPUT_PAUSE));
         setButton(director->mGameController, 9, false);
         director->closeController();
+    }
+}
+
+#ifndef _WIN32
+// How many of this process's open files are `path`.
+int openDescriptorsOf(const std::string& path) {
+    int count = 0;
+    std::error_code error;
+    for (const auto& fd : fs::directory_iterator("/proc/self/fd", error)) {
+        std::error_code unreadable;
+        if (fs::read_symlink(fd.path(), unreadable) == path) count++;
+    }
+    return count;
+}
+#endif
+
+// The player's mappings file is read at start-up and let go, whatever it holds; the line says how
+// many pads it mapped on this system, or that it could not be read.
+TEST_F(MappingSources, PlayersFileIsReadAndLetGo) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the player's mappings file is found here by XDG_CONFIG_HOME, and its handles in /proc";
+#endif
+    std::string thisSystem;
+    {
+        VirtualPad probe(0x000a);
+        thisSystem = probe.mapping();
+    }
+    std::string otherSystem = thisSystem;
+    otherSystem.replace(otherSystem.find("platform:Linux"), strlen("platform:Linux"), "platform:Windows");
+    const std::string config = folder->root + "/config";
+    const std::string file = config + "/brewquake/gamecontrollerdb.txt";
+    struct Case {
+        const char* holds;
+        std::string text;
+        std::string said;
+    } cases[] = {
+        {"a pad of this system", thisSystem + "\n", "1 controller mappings read from " + file + "\n"},
+        {"only another system's pad", otherSystem + "\n", "0 controller mappings read from " + file + "\n"},
+        {"only a comment", "# no pads yet\n", "0 controller mappings read from " + file + "\n"},
+        {"nothing", "", "Warning: Unable to read controller mappings from " + file + "!\n"},
+    };
+    unsetenv("SDL_GAMECONTROLLERCONFIG");
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    fs::create_directories(config + "/brewquake");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.holds);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.text;
+        std::string out;
+        restart(&out);
+        ASSERT_NE(director, nullptr);
+        EXPECT_NE(out.find(c.said), std::string::npos) << out;
+#ifndef _WIN32
+        EXPECT_EQ(openDescriptorsOf(file), 0) << "the mappings file is still open";
+#endif
     }
 }
 
@@ -558,6 +663,83 @@ TEST(NoDisplay, StartUpSaysSoAndFails) {
         << run.output;
     EXPECT_NE(run.output.find("Failed to initialize!"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Window could not be created"), std::string::npos) << run.output;
+    EXPECT_TRUE(fs::is_empty(folder.data)) << "a data file was written";
+}
+
+// A launcher that sets SDL_VIDEODRIVER to nothing asks for no driver: SDL picks one itself, and
+// its off-screen fallback is still no display to play on.
+TEST(NoDisplay, AnEmptyDriverNameAsksForNone) {
+    SKIP_WITHOUT_MEDIA();
+    const std::string driver = driverChosenWithout(NO_DISPLAY);
+    if (driver != "offscreen" && driver != "dummy")
+        GTEST_SKIP() << "SDL finds a display here without X11 or Wayland: " << driver;
+    TempGameFolder folder;
+    GameRunOptions options;
+    options.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
+    options.set = {{"SDL_VIDEODRIVER", ""}};
+    options.seconds = 10;
+    const GameRun run = runGame(folder, options);
+    ASSERT_TRUE(run.exited) << run.output;
+    EXPECT_EQ(run.status, 255) << run.output;
+    EXPECT_NE(run.output.find("No display found!"), std::string::npos) << run.output;
+    EXPECT_TRUE(fs::is_empty(folder.data)) << "a data file was written";
+}
+
+
+// ---- Devices SDL cannot make up here --------------------------------------------------------
+// The game started with the preload library that stands in for them (support/fake_devices_shim.c).
+
+// A game asked to close once started reads its settings first: they are there, windowed at size 1.
+GameRun runWithFakeDevices(const TempGameFolder& folder, const std::string& variable, const std::string& value,
+                           bool closeAfterStartUp) {
+    if (closeAfterStartUp) std::ofstream(folder.data + "/config.bin", std::ios::binary) << std::string("\0\0\0\0\1", 5);
+    GameRunOptions options;
+    options.set = {{"LD_PRELOAD", BREWQUAKE_FAKE_DEVICES_SHIM}, {variable, value}};
+    options.closeAfterStartUp = closeAfterStartUp;
+    options.seconds = 10;
+    return runGame(folder, options);
+}
+
+// A pad with rumble: its rumble is set up when the pad is opened, a refusal said, and it is closed
+// with the pad when the game ends.
+TEST(FakeDevices, RumbleIsSetUpOrItsRefusalSaidAndClosedAtTheEnd) {
+    SKIP_WITHOUT_MEDIA();
+    const std::string refused = "Warning: Unable to initialize rumble!\n";
+    const std::string why = refused + "SDL Error: the pad's motor does not answer\n";
+    const struct {
+        const char* rumble;
+        const char* value;
+        bool refusalSaid;
+    } cases[] = {{"that sets up", "ok", false}, {"that is refused", "refused", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rumble);
+        TempGameFolder folder;
+        const GameRun run = runWithFakeDevices(folder, "BREWQUAKE_FAKE_RUMBLE", c.value, true);
+        if (run.output.find("fake devices: in place") == std::string::npos)
+            GTEST_SKIP() << "the fake devices could not be preloaded here:\n" << run.output;
+        ASSERT_TRUE(run.started) << run.output;
+        ASSERT_TRUE(run.exited) << run.output;
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_NE(run.output.find("Haptics detected\n"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find(refused) != std::string::npos, c.refusalSaid) << run.output;
+        EXPECT_EQ(run.output.find(why) != std::string::npos, c.refusalSaid) << run.output;
+        EXPECT_NE(run.output.find("fake rumble: closed\n"), std::string::npos) << run.output;
+    }
+}
+
+// A system that refuses the game its window: the start-up says so and fails, nothing saved.
+TEST(FakeDevices, WindowRefusedEndsTheStartUp) {
+    SKIP_WITHOUT_MEDIA();
+    TempGameFolder folder;
+    const GameRun run = runWithFakeDevices(folder, "BREWQUAKE_FAKE_NO_WINDOW", "1", false);
+    if (run.output.find("fake devices: in place") == std::string::npos)
+        GTEST_SKIP() << "the fake devices could not be preloaded here:\n" << run.output;
+    ASSERT_TRUE(run.exited) << run.output;
+    EXPECT_EQ(run.status, 255) << run.output;
+    EXPECT_NE(run.output.find("Window could not be created!\nSDL Error: the system refuses a window\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("Failed to initialize!"), std::string::npos) << run.output;
     EXPECT_TRUE(fs::is_empty(folder.data)) << "a data file was written";
 }
 

@@ -3,15 +3,20 @@
 // frame pacing, render resets and the system's close requests. These run on the dummy video
 // driver.
 #include <gtest/gtest.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #ifndef _WIN32
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -35,6 +40,7 @@
 #include "support/fastclock.h"
 #include "support/headless.h"
 #include "support/play.h"
+#include "support/scopedenv.h"
 
 namespace {
 
@@ -116,6 +122,30 @@ TEST_F(PlatformTest, InitSdlReportsTheMissingJoystickAndOpensTheWindow) {
         EXPECT_EQ(tw, t.w);
         EXPECT_EQ(th, t.h);
     }
+}
+
+// The icon's decoded picture and its surface are let go once the window has its icon: given
+// again and again, it holds no more memory.
+TEST(WindowIcon, IsGivenWithoutHoldingItsPicture) {
+#ifndef __GLIBC__
+    GTEST_SKIP() << "the heap in use is read from glibc's mallinfo2";
+#else
+    SKIP_WITHOUT_MEDIA();
+    useHeadlessDrivers();
+    TempGameFolder folder(true);
+    GameDirector* director = nullptr;
+    ASSERT_NE(director = startDirector(folder), nullptr);
+    auto inUse = [] {
+        const struct mallinfo2 m = mallinfo2();
+        return static_cast<long long>(m.uordblks + m.hblkhd);
+    };
+    director->setWindowIcon();
+    const long long first = inUse();
+    for (int i = 0; i < 500; i++) director->setWindowIcon();
+    // A leak of the picture would hold 16 kB a time, of the surface a few hundred bytes.
+    EXPECT_LT(inUse() - first, 32 * 1024);
+    captureStdout([&] { delete director; });
+#endif
 }
 
 TEST(GameDirectorDisplay, ChangeFullScreenModeCyclesAndMendsUnknownModes) {
@@ -322,6 +352,44 @@ TEST_F(PlatformTest, DrawingTimeBetweenUnpacedPresentsIsPartOfTheFrame) {
     EXPECT_LT(ms, 3.0 * FRAME_MS * frames);
 }
 
+// A counter that moves a few milliseconds at every read, as when each software present takes
+// that long into the X server; the pacer's sleeps are noted and move it too.
+const Uint64 SLOW_COUNTS_PER_SECOND = 1000000;
+const Uint64 SLOW_PRESENT_COUNTS = 5000;
+Uint64 gSlowNow = 0;
+std::vector<Uint64> gSlowSleeps;
+Uint64 slowNow() {
+    gSlowNow += SLOW_PRESENT_COUNTS;
+    return gSlowNow;
+}
+void slowSleep(Uint64 counts) {
+    gSlowSleeps.push_back(counts);
+    gSlowNow += counts;
+}
+
+// SDL's software renderer holds no present for a display, however long it takes: its slow
+// presents are paced to the beat all the same, the rest of each frame waited out.
+TEST(SlowSoftwarePresents, AreStillPacedToSixtyHertz) {
+    useHeadlessDrivers();
+    TempGameFolder folder(false);
+    GameDirector* director = new GameDirector();
+    director->mFramePacer = FramePacer(PacingClock{slowNow, SLOW_COUNTS_PER_SECOND, slowSleep});
+    gSlowNow = 0;
+    gSlowSleeps.clear();
+    bool started = false;
+    const std::string output = captureStdout([&] {
+        director->setExecutablePath(folder.executable());
+        director->setFileList();
+        started = director->initSDL();
+    });
+    ASSERT_TRUE(started) << output;
+    const int frames = 10;
+    for (int i = 0; i <= frames; i++) director->presentFrame();
+    EXPECT_EQ(gSlowSleeps.size(), size_t(frames));
+    for (Uint64 sleep : gSlowSleeps) EXPECT_GT(sleep, 0u);
+    captureStdout([&] { delete director; });
+}
+
 TEST_F(PlatformTest, AReplacedClockNeverWaitsForRealTime) {
     // Tests and tools run the screens on a clock of their own, whatever it says about the time
     // a present took.
@@ -334,6 +402,163 @@ TEST_F(PlatformTest, AReplacedClockNeverWaitsForRealTime) {
             for (int i = 0; i < frames; i++) director->presentFrame();
         });
         EXPECT_LT(ms, 5.0 * FRAME_MS) << "clock step " << step;  // far less than 50 paced frames
+    }
+}
+
+// The pictures the window sent to the display: the dummy video driver writes one BMP file into
+// the working folder at every update of the window when SDL_VIDEO_DUMMY_SAVE_FRAMES is set.
+std::vector<std::filesystem::path> picturesSent(const std::string& folder) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".bmp") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+Rgba centreOf(const std::filesystem::path& bmp) {
+    SDL_Surface* loaded = SDL_LoadBMP(bmp.string().c_str());
+    if (loaded == nullptr) return Rgba{0, 0, 0, 0};
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(loaded);
+    if (rgba == nullptr) return Rgba{0, 0, 0, 0};
+    Rgba c;
+    std::memcpy(&c, static_cast<Uint8*>(rgba->pixels) + (rgba->h / 2) * rgba->pitch + (rgba->w / 2) * 4, 4);
+    SDL_FreeSurface(rgba);
+    return c;
+}
+
+// Each present sends the frame drawn to the window, paced by the game's clock or run at once on a
+// test's.
+TEST_F(PlatformTest, EveryPresentSendsTheFrameToTheDisplay) {
+    const struct {
+        const char* clock;
+        Uint32 (*read)();
+        Rgba colour;
+    } cases[] = {{"the game's clock", nullptr, {200, 40, 90, 255}}, {"a test's clock", fakeClock, {30, 160, 220, 255}}};
+    const std::filesystem::path before = std::filesystem::current_path();
+    ScopedEnv save("SDL_VIDEO_DUMMY_SAVE_FRAMES", "1");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clock);
+        const std::string shots = folder->root + "/shots-" + std::to_string(&c - cases);
+        std::filesystem::create_directories(shots);
+        std::filesystem::current_path(shots);
+        setGameClock(c.read);
+        gFakeNow = 1000;
+        gFakeStep = 1;
+        SDL_SetRenderTarget(director->mRenderer, nullptr);
+        SDL_SetRenderDrawColor(director->mRenderer, c.colour.r, c.colour.g, c.colour.b, 255);
+        SDL_RenderClear(director->mRenderer);
+        director->presentFrame();
+        director->presentFrame();
+        std::filesystem::current_path(before);
+        const std::vector<std::filesystem::path> sent = picturesSent(shots);
+        ASSERT_EQ(sent.size(), 2u);
+        EXPECT_EQ(centreOf(sent.back()), c.colour);
+    }
+    setGameClock(nullptr);
+}
+
+// The start-up seeds rand() with the seed it is given: a seeded game draws the same numbers
+// whatever the process drew before it (a tool's or a test's second game), another seed others.
+TEST(SeededStartUp, DrawsTheSameNumbersWhateverCameBefore) {
+    SKIP_WITHOUT_MEDIA();
+    useHeadlessDrivers();
+    TempGameFolder folder(true);
+    auto drawsAfterStartUp = [&](unsigned seed, unsigned before) {
+        srand(before);
+        for (unsigned i = 0; i < before; i++) rand();
+        StartUpOptions options = testStartUp(folder);
+        options.seed = seed;
+        StartUpResult result = START_UP_DONE;
+        GameDirector* director = nullptr;
+        const std::string out = captureStdout([&] { director = GameDirector::startUp(options, &result); });
+        EXPECT_EQ(result, START_UP_DONE) << out;
+        const std::vector<int> draws = {rand(), rand(), rand(), rand()};
+        captureStdout([&] { delete director; });
+        return draws;
+    };
+    for (unsigned seed : {1u, 77u}) {
+        SCOPED_TRACE(seed);
+        EXPECT_EQ(drawsAfterStartUp(seed, 3), drawsAfterStartUp(seed, 10));
+    }
+    EXPECT_NE(drawsAfterStartUp(1, 3), drawsAfterStartUp(77, 3));
+}
+
+// The state loop the executable runs: every visit of a state begins with the sound back when a
+// device is to be had, sound lost in the state before included; a state that quits ends it.
+class StateLoop : public DirectorTest {
+protected:
+    void SetUp() override {
+        DirectorTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        startFastClock(director);
+    }
+    void TearDown() override {
+        stopFastClock();
+        DirectorTest::TearDown();
+    }
+};
+
+TEST_F(StateLoop, EachStateStartsWithTheSoundBack) {
+    std::vector<Uint8> visited;
+    std::vector<bool> sounding;
+    // At each visit's first look at the clock the device is lost again, and the visit ends: the
+    // logo at its next tick, as it ends of itself, for the intro; the intro for good.
+    gHook = [&] {
+        const Uint8 state = director->getGameStatus();
+        if (visited.size() == 2) director->setGameStatus(GAME_STATE_QUIT);
+        if (visited.size() == 2 || (!visited.empty() && visited.back() == state)) return;
+        visited.push_back(state);
+        sounding.push_back(VA_GetDevice() != 0);
+        const SDL_AudioDeviceID lost = VA_GetDevice();
+        if (lost != 0) {
+            SDL_CloseAudioDevice(lost);
+            SDL_Event e;
+            SDL_zero(e);
+            e.type = SDL_AUDIODEVICEREMOVED;
+            e.adevice.which = lost;
+            SDL_PushEvent(&e);
+            director->pollEvents();
+        }
+        if (state == GAME_STATE_LOGO)
+            director->mLogoCounter = LOGO_DURATION;
+        else
+            director->setGameStatus(GAME_STATE_QUIT);
+    };
+    director->setGameStatus(GAME_STATE_LOGO);
+    const std::string out = captureStdout([&] { director->runStates(); });
+    gHook = nullptr;
+    EXPECT_NE(out.find("Warning: Audio device removed!"), std::string::npos) << out;
+    EXPECT_EQ(visited, (std::vector<Uint8>{GAME_STATE_LOGO, GAME_STATE_INTRO}));
+    EXPECT_EQ(sounding, (std::vector<bool>{true, true}));
+    EXPECT_EQ(director->getGameStatus(), GAME_STATE_QUIT);
+}
+
+// One visit of a state: its media loaded for its loop and released after it. A state without a
+// loop of its own is no visit: nothing is loaded, nothing runs.
+TEST_F(StateLoop, AVisitRunsTheStatesLoopBetweenItsMedia) {
+    const struct {
+        Uint8 state;
+        bool visited;
+    } cases[] = {{GAME_STATE_LOGO, true}, {GAME_STATE_QUIT, false}, {GAME_STATE_INIT, false}, {GAME_STATE_DEMO, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.state));
+        director->setGameStatus(c.state);
+        int reads = 0;
+        bool logoShown = false;
+        // The logo is ended at its first look at the clock, as at the end of its time.
+        gHook = [&] {
+            reads++;
+            logoShown = logoShown || director->mTexture[TEXTURE_LOGO].texture->getWidth() > 0;
+            director->mLogoCounter = LOGO_DURATION;
+        };
+        bool ran = false;
+        captureStdout([&] { ran = director->runState(c.state); });
+        gHook = nullptr;
+        EXPECT_EQ(ran, c.visited);
+        EXPECT_EQ(reads > 0, c.visited);
+        EXPECT_EQ(logoShown, c.visited) << "the logo's picture during the visit";
+        EXPECT_EQ(director->mTexture[TEXTURE_LOGO].texture->getWidth(), 0) << "the logo's picture after it";
     }
 }
 
@@ -372,6 +597,21 @@ protected:
 };
 
 class CloseRequestInPlay : public CloseRequestTest, public ::testing::WithParamInterface<CloseCase> {};
+// Once the system has asked the game to close, the event reading hands out nothing more: a key
+// queued behind the request, which would skip the logo to the title, takes the game nowhere.
+TEST_F(CloseRequestTest, NoEventIsReadAfterTheRequest) {
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    game().setGameStatus(GAME_STATE_LOGO);
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.scancode = SDL_SCANCODE_RETURN;
+    SDL_PushEvent(&key);
+    raise(SIGTERM);
+    EXPECT_FALSE(game().nextEvent());
+    EXPECT_EQ(game().getGameStatus(), GAME_STATE_QUIT);
+    EXPECT_EQ(SDL_PeepEvents(&key, 1, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN), 1) << "the key was read";
+}
+
 
 // Whatever holds play, the play loop ends within a few passes of the request, and the shut-down
 // saves what the session reached.
@@ -538,6 +778,36 @@ TEST_F(PausedPlayReset, TheLastPlayFrameIsDrawnAgainUnderThePauseMenu) {
     game().mGamePaused = false;
 }
 
+// Only a reset puts the targets back: any other event leaves what the screens drew in them.
+TEST_F(PausedPlayReset, OtherEventsLeaveTheTargetsAsDrawn) {
+    tick(40);
+    game().mGamePaused = true;
+    for (Uint32 other : {Uint32(SDL_KEYDOWN), Uint32(SDL_KEYUP), Uint32(SDL_WINDOWEVENT), Uint32(SDL_USEREVENT)}) {
+        SCOPED_TRACE(other);
+        wipe(game(), game().mBackbuffer);
+        receive(game(), other);
+        const std::vector<Rgba> kept = pixelsOf(game(), game().mBackbuffer);
+        EXPECT_EQ(differing(kept, std::vector<Rgba>(kept.size(), WIPED)), 0u);
+    }
+    game().mGamePaused = false;
+}
+
+// Events are read between frames with the window as the target, and the play loop's tick draws
+// its screen shake there straight after them: a reset leaves the window the target, paused or not.
+TEST_F(PausedPlayReset, TheWindowStaysTheTargetAfterAReset) {
+    tick(40);
+    for (bool paused : {false, true}) {
+        for (Uint32 reset : RENDER_RESETS) {
+            SCOPED_TRACE(std::string(resetName(reset)) + (paused ? ", paused" : ", playing"));
+            game().mGamePaused = paused;
+            SDL_SetRenderTarget(game().mRenderer, nullptr);
+            receive(game(), reset);
+            EXPECT_EQ(SDL_GetRenderTarget(game().mRenderer), nullptr);
+        }
+    }
+    game().mGamePaused = false;
+}
+
 // The title screen's media loaded, as for its loop.
 class TitleReset : public DirectorTest {
 protected:
@@ -605,6 +875,24 @@ TEST_F(TitleReset, ALostDeviceLoadsTheImagesInUseAgainFromTheirFilesAndRemakesTh
         EXPECT_EQ(tw, t.w);
         EXPECT_EQ(th, t.h);
     }
+}
+
+// The targets lost with a device go with it: resets one after another hold no more memory than
+// the first.
+TEST_F(TitleReset, DeviceResetsOneAfterAnotherHoldNoMoreMemory) {
+#ifndef __GLIBC__
+    GTEST_SKIP() << "the heap in use is read from glibc's mallinfo2";
+#else
+    auto inUse = [] {
+        const struct mallinfo2 m = mallinfo2();
+        return static_cast<long long>(m.uordblks + m.hblkhd);
+    };
+    receive(*director, SDL_RENDER_DEVICE_RESET);
+    const long long first = inUse();
+    for (int i = 0; i < 8; i++) receive(*director, SDL_RENDER_DEVICE_RESET);
+    // Less than one back buffer's pixels: each reset that kept its old targets would hold three.
+    EXPECT_LT(inUse() - first, static_cast<long long>(SCREEN_WIDTH) * SCREEN_HEIGHT * 4);
+#endif
 }
 
 // ---- The accelerated renderer ------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // where each screen leads, which music plays, and the pictures that are the behaviour.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <set>
 #include <string>
@@ -184,6 +185,42 @@ TEST_F(Screens, FadeToColourEndsExactlyOnTheTitleColour) {
     EXPECT_EQ(backbufferPixel(255, 191), TITLE_COLOR);
 }
 
+// On the window, the fade to colour starts from the last frame itself, covers it evenly a step
+// a frame, never shows it uncovered again, and leaves the window in the title colour.
+TEST_F(Screens, FadeToColourCoversTheWindowEvenly) {
+    const Rgba white{255, 255, 255, 255};
+    fillBackbuffer(255, 255, 255);
+    // Each present of the fade reads the clock once, straight after it.
+    std::vector<Rgba> shown;
+    gHook = [&] { shown.push_back(windowPixel(d().mWindow, 128, 96)); };
+    d().renderFade(FADE_TO_COLOR);
+    gHook = nullptr;
+    const size_t steps = 256 / FADE_COLOR_ALPHA_STEP;
+    ASSERT_EQ(shown.size(), 2 + steps) << "the last frame twice, then a present a step";
+    EXPECT_EQ(shown[0], white);
+    EXPECT_EQ(shown[2], white) << "the fade's first frame is the picture itself";
+    for (size_t i = 3; i < shown.size(); i++) EXPECT_LE(shown[i].r, shown[i - 1].r) << "frame " << i;
+    // Halfway through, the cover is half the way to the title colour.
+    const int halfway = 255 - (255 - TITLE_COLOR_R) / 2;
+    EXPECT_NEAR(shown[2 + steps / 2].r, halfway, 3);
+    EXPECT_EQ(windowPixel(d().mWindow, 128, 96), TITLE_COLOR);
+}
+
+// The random squares: one square a present, each held alone on the real clock for its time,
+// so the whole fade takes its five seconds.
+TEST_F(Screens, RandomSquaresAreEachHeldForTheirTime) {
+    fillBackbuffer(255, 255, 255);
+    int presents = 0;
+    gHook = [&] { presents++; };
+    const auto begin = std::chrono::steady_clock::now();
+    d().renderFade(FADE_RANDOM_SQUARES);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+    gHook = nullptr;
+    EXPECT_EQ(presents, 2 + FADE_SQUARES) << "the last frame twice, then a present a square";
+    EXPECT_GE(ms, double(FADE_SQUARES) * FADE_SQUARE_DELAY - 1.0);
+    EXPECT_LT(ms, 2.0 * FADE_SQUARES * FADE_SQUARE_DELAY);
+}
+
 TEST_F(Screens, UnknownFadeLeavesThePicture) {
     fillBackbuffer(10, 200, 30);
     d().renderFade(7);
@@ -338,6 +375,43 @@ TEST_F(Screens, TitleWordsLandThenTheMenuWaitsForAKeyRelease) {
     // The words keep the last shake offset: one pixel left of where they landed.
     EXPECT_EQ((int)d().mTitleFirstWord->getPosX(), 44);
     EXPECT_TRUE(exitTitleMusic);
+}
+
+// The title's menu opens on a release, of a key, a raw device's button or a mapped pad's; a press
+// or any other event leaves it hidden.
+TEST_F(Screens, TitleMenuOpensOnAReleaseOnly) {
+    const struct {
+        const char* event;
+        Uint32 type;
+        bool opens;
+    } cases[] = {
+        {"a key released", SDL_KEYUP, true},
+        {"a raw device's button released", SDL_JOYBUTTONUP, true},
+        {"a mapped pad's button released", SDL_CONTROLLERBUTTONUP, true},
+        {"a key pressed", SDL_KEYDOWN, false},
+        {"a raw device's button pressed", SDL_JOYBUTTONDOWN, false},
+        {"a mapped pad's button pressed", SDL_CONTROLLERBUTTONDOWN, false},
+        {"the mouse moved", SDL_MOUSEMOTION, false},
+        {"a window event", SDL_WINDOWEVENT, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.event);
+        d().mTitleSection = TITLE_SECTION_MENU;
+        d().mTitleMenuVisible = false;
+        d().mTitleCounter = TITLE_TIMER;
+        int reads = 0;
+        bool shown = false;
+        gHook = [&] {
+            if (++reads == 1) pushEvent(c.type);
+            if (reads == 20) {
+                shown = d().mTitleMenuVisible;
+                pushEvent(SDL_QUIT);
+            }
+        };
+        run(GAME_STATE_TITLE, &GameDirector::runTitle);
+        gHook = nullptr;
+        EXPECT_EQ(shown, c.opens);
+    }
 }
 
 TEST_F(Screens, TitleIdleTimeOutAlternatesDemoThenLogo) {
@@ -534,6 +608,72 @@ TEST_F(Screens, LetterboxBarsStayBlackOnEveryScreen) {
     d().unLoadMedia(GAME_STATE_PLAYING);
     gHook = nullptr;
     EXPECT_TRUE(coloured.empty()) << "coloured bars in " << ::testing::PrintToString(coloured);
+}
+
+// The screens that draw straight onto the window clear it themselves at every frame: the
+// picture to their colour, the letterbox bars black, nothing left over from what was there (the
+// window is red before each). The title's crash flashes white for one frame, then shakes its words
+// on the title colour for its frames; its menu section is drawn through the back buffer.
+TEST_F(Screens, WindowScreensClearEveryFrameToTheirColour) {
+    SDL_Surface* surface = sizeWindowForBars(d().mWindow);
+    ASSERT_NE(surface, nullptr) << SDL_GetError();
+    // 300 x 220 around the 256 x 192 picture: a bar's pixel, and a corner of the picture that no
+    // screen draws on.
+    const int barX = 5, barY = 100, cornerX = 22 + 2, cornerY = 14 + 2;
+    const Rgba black{0, 0, 0, 255};
+    const Rgba white{255, 255, 255, 255};
+    struct Sample {
+        Uint8 section;
+        Rgba bar, corner;
+    };
+    std::vector<Sample> samples;
+    Uint32 firstPresent = 0;
+    // Every clock read after the screen's first present sees a presented frame on the window.
+    Uint8 watched = GAME_STATE_QUIT;
+    auto watch = [&] {
+        if (d().mLastPresent == firstPresent) return;
+        // The title's menu section draws its tiled background through the back buffer.
+        if (watched == GAME_STATE_TITLE && d().mTitleSection == TITLE_SECTION_MENU) return;
+        samples.push_back({d().mTitleSection, windowPixel(d().mWindow, barX, barY),
+                           windowPixel(d().mWindow, cornerX, cornerY)});
+    };
+    const struct {
+        const char* screen;
+        Uint8 state;
+        void (GameDirector::*loop)();
+    } screens[] = {{"the intro", GAME_STATE_INTRO, &GameDirector::runIntro},
+                   {"the title", GAME_STATE_TITLE, &GameDirector::runTitle},
+                   {"the instructions", GAME_STATE_INSTRUCTIONS, &GameDirector::runInstructions}};
+    for (const auto& screen : screens) {
+        SCOPED_TRACE(screen.screen);
+        samples.clear();
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 255, 0, 0));
+        firstPresent = d().mLastPresent;
+        watched = screen.state;
+        bool quitAsked = false;
+        gHook = [&] {
+            watch();
+            // The title is watched until its menu section.
+            if (screen.state == GAME_STATE_TITLE && d().mTitleSection == TITLE_SECTION_MENU && !quitAsked) {
+                pushEvent(SDL_QUIT);
+                quitAsked = true;
+            }
+        };
+        run(screen.state, screen.loop);
+        gHook = nullptr;
+        ASSERT_FALSE(samples.empty());
+        int crashFrames = 0;
+        for (const Sample& sample : samples) {
+            const bool crash = screen.state == GAME_STATE_TITLE && sample.section == TITLE_SECTION_CRASH;
+            const bool flash = crash && crashFrames++ == 0;
+            EXPECT_EQ(sample.bar, black);
+            EXPECT_EQ(sample.corner, flash ? white : TITLE_COLOR) << (crash ? "crash frame " + std::to_string(crashFrames) : "");
+            if (HasFailure()) break;
+        }
+        if (screen.state == GAME_STATE_TITLE) {
+            EXPECT_EQ(crashFrames, 1 + TITLE_SHAKE_FRAMES);
+        }
+    }
 }
 
 TEST_F(Screens, OptionsCaptionsFollowTheSettings) {

@@ -3,7 +3,11 @@
 // minutes of frames, late wake-ups and slow presents do not add up, a stall starts a new grid,
 // and a display's vertical sync is never waited on top of.
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/time.h>
+#endif
 
+#include <csignal>
 #include <vector>
 
 #include "constants.h"
@@ -100,6 +104,9 @@ TEST_P(Pacer, OnlyADisplayThatHoldsThePresentGivesTheBeat) {
         {"vertical sync of a 144 Hz display", true, 6.0, false},
         {"an accelerated renderer without vertical sync", true, 0.2, true},
         {"the software renderer's slow present into an X server", false, 5.0, true},
+        // The edge of a held present, FRAME_PACING_MIN_MS, on each counter.
+        {"a present just short of a held one", true, double(FRAME_PACING_MIN_MS) - 0.001, true},
+        {"a present exactly as long as a held one", true, double(FRAME_PACING_MIN_MS), false},
     };
     for (const DisplayCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -156,6 +163,52 @@ TEST_P(Pacer, AfterTheDisplayStopsPacingTheFirstFastPresentStartsAGridWithoutWai
     ASSERT_EQ(gSleeps.size(), 1u);
 }
 
+TEST_P(Pacer, AHeldPresentInTheMiddleOfAGridDropsIt) {
+    // A window dragged onto a synced display for a frame and back: the fast present after the
+    // held one is not made to wait for a frame of the grid laid before.
+    FramePacer pacer(PacingClock{fakeNow, GetParam(), fakeSleep});
+    for (int i = 0; i < 4; i++) frame(pacer, ms(1), ms(0.2));
+    ASSERT_EQ(gSleeps.size(), 3u);
+    frame(pacer, ms(1), ms(10));
+    frame(pacer, ms(1), ms(0.2));
+    EXPECT_EQ(gSleeps.size(), 3u);
+    frame(pacer, ms(1), ms(0.2));
+    EXPECT_EQ(gSleeps.size(), 4u) << "the present after it lays the new grid";
+}
+
+TEST_P(Pacer, OnlyAPresentMoreThanAWholeFrameLateStartsANewGrid) {
+    // How late the first frame of a grid ends, in counts past its due time; the next frame is
+    // drawn in 1 ms. On the old grid it is already due (no wait); a new grid counted from the late
+    // present waits for a whole frame after it.
+    const Uint64 frameCounts = GetParam() / FRAME_RATE_HZ;
+    const struct {
+        const char* what;
+        Uint64 late;
+        bool newGrid;
+    } cases[] = {
+        {"exactly a whole frame late", frameCounts, false},
+        {"a count more than a whole frame late", frameCounts + 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        gSleeps.clear();
+        FramePacer pacer = software();
+        frame(pacer, 0, 0);
+        const Uint64 start = gNow;
+        const Uint64 late = start + frameCounts + c.late;
+        gNow = late;
+        pacer.presented(late, late);
+        EXPECT_TRUE(gSleeps.empty());
+        frame(pacer, ms(1), 0);
+        if (c.newGrid) {
+            ASSERT_EQ(gSleeps.size(), 1u);
+            EXPECT_EQ(gNow, late + frameCounts);
+        } else {
+            EXPECT_TRUE(gSleeps.empty());
+        }
+    }
+}
+
 // SDL's counter on Linux (nanoseconds), an ARM board's 19.2 MHz timer, and a rate that 60 does
 // not divide (the PC's 3.579545 MHz ACPI timer), where one frame is not a whole count.
 INSTANTIATE_TEST_SUITE_P(Counters, Pacer, ::testing::Values(Uint64(1000000000), Uint64(19200000), Uint64(3579545)));
@@ -169,5 +222,33 @@ TEST(SystemPacingClock, SleepsAboutTheTimeAsked) {
     EXPECT_GE(slept, clock.frequency / 200);
     EXPECT_LT(slept, clock.frequency / 2);  // a loaded machine wakes late, not half a second late
 }
+
+#ifndef _WIN32
+// A handled signal cuts a sleep short (every one the game handles: a close request is only noted,
+// and the frame goes on); the rest of the sleep is slept all the same. An interval timer
+// interrupts it every millisecond here.
+TEST(SystemPacingClock, SleepsTheWholeTimeThroughSignals) {
+    static volatile sig_atomic_t interruptions = 0;
+    struct sigaction counted = {};
+    counted.sa_handler = [](int) { interruptions = interruptions + 1; };
+    sigemptyset(&counted.sa_mask);
+    struct sigaction before = {};
+    ASSERT_EQ(sigaction(SIGALRM, &counted, &before), 0);
+    const itimerval everyMillisecond{{0, 1000}, {0, 1000}};
+    ASSERT_EQ(setitimer(ITIMER_REAL, &everyMillisecond, nullptr), 0);
+
+    const PacingClock clock = systemPacingClock();
+    interruptions = 0;
+    const Uint64 start = clock.now();
+    clock.sleep(clock.frequency / 50);  // 20 ms
+    const Uint64 slept = clock.now() - start;
+
+    const itimerval off{};
+    setitimer(ITIMER_REAL, &off, nullptr);
+    sigaction(SIGALRM, &before, nullptr);
+    ASSERT_GT(interruptions, 0) << "no signal came during the sleep";
+    EXPECT_GE(slept, clock.frequency / 50);
+}
+#endif  // Windows' timer wait knows no signals
 
 }  // namespace

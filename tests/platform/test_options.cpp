@@ -73,6 +73,9 @@ TEST(CommandLine, NamesTheExecutableByItsFileName) {
     // As Windows gives it, and as the Windows game names itself in --help.
     EXPECT_EQ(parse({"C:\\Games\\Brewquake\\brewquake.exe"}).program, "brewquake.exe");
     EXPECT_EQ(parseCommandLine(0, nullptr).program, "brewquake");
+    // A launcher link of one letter is a name; an empty argv[0], as some launchers give, is none.
+    EXPECT_EQ(parse({"q"}).program, "q");
+    EXPECT_EQ(parse({""}).program, "brewquake");
 }
 
 TEST(CommandLine, HelpGoesToStandardOutputAndEndsTheRunWithSuccess) {

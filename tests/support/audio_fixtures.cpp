@@ -151,3 +151,92 @@ std::vector<Sint16> sineTone(int rate, int channels, int frames, double hz, doub
     }
     return out;
 }
+
+std::vector<int> oggPacketFrames(const std::string& path) {
+    std::vector<int> out;
+    int error = 0;
+    stb_vorbis* vorbis = stb_vorbis_open_filename(path.c_str(), &error, nullptr);
+    if (vorbis == nullptr) return out;
+    const int channels = stb_vorbis_get_info(vorbis).channels;
+    std::vector<short> packet(size_t(8192) * size_t(channels));
+    for (;;) {
+        const int n = stb_vorbis_get_frame_short_interleaved(vorbis, channels, packet.data(), int(packet.size()));
+        if (n <= 0) break;
+        out.push_back(n);
+    }
+    stb_vorbis_close(vorbis);
+    return out;
+}
+
+namespace {
+
+// Copies an Ogg Vorbis file packet by packet, the headers on pages of their own as the encoder
+// puts them; edit sees each audio packet (numbered from 0) and its bytes before it is written.
+template <typename Edit>
+bool rewriteOgg(const std::string& path, Edit edit) {
+    std::vector<Uint8> file;
+    {
+        FILE* f = fopen(path.c_str(), "rb");
+        if (f == nullptr) return false;
+        Uint8 block[4096];
+        size_t got;
+        while ((got = fread(block, 1, sizeof block, f)) > 0) file.insert(file.end(), block, block + got);
+        fclose(f);
+    }
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    char* buffer = ogg_sync_buffer(&sync, long(file.size()));
+    std::copy(file.begin(), file.end(), buffer);
+    ogg_sync_wrote(&sync, long(file.size()));
+
+    struct Packet {
+        std::vector<Uint8> bytes;
+        ogg_packet head;
+    };
+    std::vector<Packet> packets;
+    ogg_stream_state in;
+    bool started = false;
+    ogg_page page;
+    while (ogg_sync_pageout(&sync, &page) == 1) {
+        if (!started) ogg_stream_init(&in, ogg_page_serialno(&page));
+        started = true;
+        ogg_stream_pagein(&in, &page);
+        ogg_packet packet;
+        while (ogg_stream_packetout(&in, &packet) == 1)
+            packets.push_back({std::vector<Uint8>(packet.packet, packet.packet + packet.bytes), packet});
+    }
+    if (started) ogg_stream_clear(&in);
+    ogg_sync_clear(&sync);
+    if (packets.size() < 4) return false;
+
+    FILE* f = fopen(path.c_str(), "wb");
+    if (f == nullptr) return false;
+    ogg_stream_state out;
+    ogg_stream_init(&out, 1);
+    bool ok = true;
+    for (size_t i = 0; i < packets.size() && ok; i++) {
+        Packet& p = packets[i];
+        if (i >= 3) edit(int(i - 3), p.bytes, p.head);
+        p.head.packet = p.bytes.data();
+        p.head.bytes = long(p.bytes.size());
+        ogg_stream_packetin(&out, &p.head);
+        ok = writePages(f, &out, i == 2);
+    }
+    ok = ok && writePages(f, &out, true);
+    ogg_stream_clear(&out);
+    return fclose(f) == 0 && ok;
+}
+
+}  // namespace
+
+bool damageOggPackets(const std::string& path, int firstDamaged) {
+    return rewriteOgg(path, [&](int k, std::vector<Uint8>& bytes, ogg_packet&) {
+        if (k >= firstDamaged) std::fill(bytes.begin(), bytes.end(), Uint8(0xff));
+    });
+}
+
+bool setOggLength(const std::string& path, Sint64 frames) {
+    return rewriteOgg(path, [&](int, std::vector<Uint8>&, ogg_packet& head) {
+        if (head.e_o_s) head.granulepos = frames;
+    });
+}

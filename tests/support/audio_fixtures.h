@@ -24,3 +24,15 @@ std::vector<Sint16> decodeOgg(const std::string& path, size_t maxFrames = SIZE_M
 
 // frames sample frames of a sine tone on every channel, as interleaved 16-bit values.
 std::vector<Sint16> sineTone(int rate, int channels, int frames, double hz, double amplitude);
+
+// The sample frames each Vorbis packet of the file decodes to, in order: where the decoder's steps
+// fall. Empty for a file it cannot read.
+std::vector<int> oggPacketFrames(const std::string& path);
+
+// Damages an Ogg Vorbis file in place: every audio packet from the given one on (0 is the first)
+// is overwritten with 0xff bytes, which the decoder takes for packets that are not audio and skips.
+bool damageOggPackets(const std::string& path, int firstDamaged);
+
+// Rewrites the granule position of the file's last packet, and so of its last page, where a reader
+// finds the file's length: a file whose pages hold more (or less) than it says.
+bool setOggLength(const std::string& path, Sint64 frames);
