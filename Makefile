@@ -242,7 +242,7 @@ web-frames: build
 	done; wait
 
 # The web build's unit suite under node, then the page in a real browser. Not part of `make test`:
-# 4.8 minutes on two busy cores with the web build made anew (HACKING.md, "Web").
+# 5.4 minutes on two busy cores with the web build made anew (HACKING.md, "Web").
 test-web: web build tests/web/node_modules/playwright-core/package.json
 	ctest --test-dir $(WEB_BUILD) --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory web-frames
