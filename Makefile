@@ -10,7 +10,7 @@ JOBS ?= $(shell nproc)
 .PHONY: test-asan fuzz
 .PHONY: longrun
 .PHONY: media cross-arm64 cross-armhf test-cross test-cross-arm64 test-cross-armhf
-.PHONY: sdl-web sdl-windows check-web check-windows windows test-windows
+.PHONY: sdl-web sdl-windows check-web check-windows windows test-windows web test-web bench-web web-frames
 
 # The mixer's audio-thread test under ThreadSanitizer, and the benchmarks, each in a build of its own.
 TSAN_BUILD ?= build-tsan
@@ -87,7 +87,7 @@ clean:
 	rm -rf $(BUILD)
 	rm -rf $(TSAN_BUILD) $(BENCH_BUILD)
 	rm -rf $(ASAN_BUILD) $(FUZZ_BUILD) $(LSAN_BUILD)
-	rm -rf build-arm64 build-armhf build-check-web build-check-windows build-mutants $(WINDOWS_BUILD)
+	rm -rf build-arm64 build-armhf build-check-web build-check-windows build-mutants $(WINDOWS_BUILD) $(WEB_BUILD)
 
 test-tsan: deps-test
 	CC=clang CXX=clang++ cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -104,6 +104,8 @@ bench:
 	bash bench/peak_memory.sh $(BENCH_BUILD)
 	python3 bench/screen_costs.py --shim $(BENCH_BUILD)/bench/libbrewquake_first_present.so --dummy $(BENCH_BUILD)/game
 	bash bench/budgets.sh $(BENCH_BUILD)
+	@if [ -f $(WEB_BUILD)/site/brewquake.wasm ]; then $(MAKE) --no-print-directory bench-web; \
+	else echo "bench: no web build ($(WEB_BUILD)/site): make web for the browser's figures"; fi
 
 # The attract demo: the autopilot plays 2000 ticks with the rules as built, checks them by replay and
 # writes data/demo.bin. Put the numbers it prints into tests/game/test_demo.cpp, then commit both, with the
@@ -210,3 +212,44 @@ test-windows: windows build
 package-test:
 	bash scripts/install-deps.sh play package
 	$(if $(filter 0,$(shell id -u)),,sudo) env JOBS=$(JOBS) WORK=$(WORK) bash scripts/package-test.sh
+
+# The game in a web page (build-web/site/: index.html, page.js, page.css, brewquake.js, .wasm and
+# .data, the icon and both licenses, for any static host), built by Debian's emscripten with the
+# native build's media, and its unit tests built for node (cmake/web.cmake, HACKING.md "Web").
+WEB_BUILD ?= build-web
+web: media sdl-web
+	cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchain-web.cmake -DBREWQUAKE_MEDIA_FROM=$(CURDIR)/$(BUILD)/game/media
+	cmake --build $(WEB_BUILD) -j $(JOBS)
+	@for f in brewquake.wasm brewquake.js brewquake.data; do \
+		echo "$(WEB_BUILD)/site/$$f: $$(stat -c %s $(WEB_BUILD)/site/$$f) bytes, $$(gzip -9 -c $(WEB_BUILD)/site/$$f | wc -c) gzipped"; \
+	done
+
+# playwright-core from npm (tests/web/package-lock.json), which drives Debian's chromium and
+# downloads no browser of its own.
+tests/web/node_modules/playwright-core/package.json: tests/web/package-lock.json
+	cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund
+	touch $@
+
+# The native frames the browser's title and demo must be (framedump, a seed for each of the
+# title's two background patterns, as for Windows), then the page in chromium: tests/web/run_web.js.
+WEB_RUN = node tests/web/run_web.js --site $(WEB_BUILD)/site --frames $(WEB_BUILD)/native-frames-7.txt \
+	--frames $(WEB_BUILD)/native-frames-2.txt --work $(WEB_BUILD)/browser
+
+web-frames: build
+	for seed in 7 2; do \
+		$(BUILD)/tools/framedump/brewquake-framedump --seed $$seed $(BUILD)/game > $(WEB_BUILD)/native-frames-$$seed.txt & \
+	done; wait
+
+# The web build's unit suite under node, then the page in a real browser. Not part of `make test`:
+# 5.4 minutes on two busy cores with the web build made anew (HACKING.md, "Web").
+test-web: web build tests/web/node_modules/playwright-core/package.json
+	ctest --test-dir $(WEB_BUILD) --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory web-frames
+	$(WEB_RUN)
+
+# The browser's figures alone: load to first frame, presents per second, the browser's CPU per
+# second of the demo, the sizes of the site's files (also in $(WEB_BUILD)/browser-figures.json).
+bench-web: tests/web/node_modules/playwright-core/package.json
+	test -f $(WEB_BUILD)/native-frames-7.txt || $(MAKE) --no-print-directory web-frames
+	$(WEB_RUN) --figures $(WEB_BUILD)/browser-figures.json

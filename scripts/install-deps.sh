@@ -12,9 +12,10 @@
 #            Debian's cross compilers, the game's libraries for the board (multiarch) and the
 #            user-mode emulator that runs the board's test executables on this machine
 #   armhf    the same for 32-bit ARM boards (make cross-armhf)
-#   web      the WebAssembly build (make sdl-web, make check-web): Debian's emscripten and
-#            binaryen, the node modules emcc loads from Debian's folder, and chromium for the tests
-#            in a browser
+#   web      the WebAssembly build (make web, make sdl-web, make check-web): Debian's emscripten
+#            and binaryen, the node modules emcc loads from Debian's folder, chromium for the tests
+#            in a browser and python3 for their static server (npm, which installs playwright-core
+#            for them, is the machine's own)
 #   windows  the 64-bit Windows build (make windows, make sdl-windows, make check-windows): the
 #            mingw-w64 cross compilers of the POSIX thread model (GoogleTest needs its std::thread),
 #            wine64 to run the results here, python3 for the executable's icon, and zip for the
@@ -37,7 +38,7 @@ packages_of() {
                "libsdl2-dev:$1" "libstb-dev:$1" "libvorbis-dev:$1" "libgtest-dev:$1" \
                "libegl-mesa0:$1" "libgl1-mesa-dri:$1" ;;
     web) echo cmake pkg-config dpkg-dev libsdl2-dev libogg-dev libvorbis-dev libstb-dev googletest \
-               emscripten binaryen node-acorn chromium ;;
+               emscripten binaryen node-acorn chromium python3 ;;
     windows) echo cmake pkg-config dpkg-dev libsdl2-dev libogg-dev libvorbis-dev libstb-dev googletest \
                g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine64 python3 zip ;;
     *) echo "install-deps.sh: unknown group '$1' (play, test, bench, package, arm64, armhf, web, windows)" >&2

@@ -4,9 +4,11 @@
 # it. Lists the files that do not and fails; run by ctest with the source folder.
 set -eu
 cd "${1:-.}"
-missing=$(find source tests tools bench fuzz scripts cmake \
+# The web page's own files too; the npm packages the browser tests install are not ours.
+missing=$(find source tests tools bench fuzz scripts cmake web \
             -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.c' -o -name '*.py' -o -name '*.sh' \
-                       -o -name CMakeLists.txt -o -name '*.cmake' \) -not -path '*/__pycache__/*' -print |
+                       -o -name CMakeLists.txt -o -name '*.cmake' -o -name '*.js' -o -name '*.html' -o -name '*.css' \) \
+            -not -path '*/__pycache__/*' -not -path '*/node_modules/*' -print |
           while read -r f; do
             head -n 3 "$f" | grep -q 'SPDX-License-Identifier:' || echo "$f"
           done | sort)

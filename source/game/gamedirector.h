@@ -223,6 +223,9 @@ public:
     void writeScoreFile();
     void writeDemoFile();
     void writeConfigFile();
+    // The high score and the settings, as shut-down saves them; after each state's visit and at
+    // the options' [OK] where the game can end without its shut-down (platform/session.h).
+    void saveSettingsAndScore();
     bool openOrCreateDataFile(Uint8 index, void (GameDirector::*readFields)(SDL_RWops*),
                               bool (GameDirector::*writeFields)(SDL_RWops*));
     void saveDataFile(Uint8 index, bool (GameDirector::*writeFields)(SDL_RWops*));

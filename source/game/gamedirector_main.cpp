@@ -19,6 +19,7 @@
 #include "platform/gamefolder.h"
 #include "platform/gameoutput.h"
 #include "platform/options.h"
+#include "platform/session.h"
 #include "play/balloon.h"
 #include "play/bullet.h"
 #include "play/item.h"
@@ -64,7 +65,9 @@ int brewquakeMain(int argc, char* argv[]) {
     // make a data file shuts down the same way, and still ends as a failed start-up.
     delete director;
     printf("Shutting down the game...\n");
-    return started == START_UP_DONE ? 0 : -1;
+    const int status = started == START_UP_DONE ? 0 : -1;
+    sessionEnded(status);
+    return status;
 }
 
 GameDirector* GameDirector::startUp(const StartUpOptions& options, StartUpResult* result) {
@@ -305,6 +308,9 @@ bool GameDirector::runState(Uint8 state) {
         loadMedia(state);
         (this->*loop.run)();
         unLoadMedia(state);
+        // Where the game can be ended without its shut-down, a record or a setting made during
+        // the visit is kept at once.
+        if (savesOnEveryChange()) saveSettingsAndScore();
         return true;
     }
     return false;

@@ -21,6 +21,7 @@
 #include "platform/playerfolder.h"
 #include "platform/regularfile.h"
 #include "platform/safefilewriter.h"
+#include "platform/session.h"
 #include "play/balloon.h"
 #include "play/bullet.h"
 #include "play/item.h"
@@ -263,8 +264,7 @@ bool GameDirector::loadMedia(Uint8 status) {
 
 bool GameDirector::unLoadMedia(Uint8 status) {
     if (status == GAME_STATE_INIT) {
-        writeScoreFile();
-        writeConfigFile();
+        saveSettingsAndScore();
         if (mDemo.recording) writeDemoFile();
         printf("\n");
     }
@@ -332,6 +332,7 @@ bool GameDirector::openOrCreateDataFile(Uint8 index, void (GameDirector::*readFi
     SafeFileWriter writer(entry.file);
     if (writer.isOpen() && writer.commit((this->*writeFields)(writer.file()))) {
         printf("New file (%s) created!\n", name);
+        savesWritten();
         return true;
     }
     printf("Error: Unable to create file %s\n", name);
@@ -356,6 +357,7 @@ void GameDirector::saveDataFile(Uint8 index, bool (GameDirector::*writeFields)(S
         return;
     }
     printf("Writing file %s\n", name);
+    savesWritten();
 }
 
 void GameDirector::readScoreData(SDL_RWops* file) {
@@ -430,6 +432,11 @@ void GameDirector::writeDemoFile() {
 
 void GameDirector::writeConfigFile() {
     saveDataFile(BINFILE_CONFIG, &GameDirector::writeConfigData);
+}
+
+void GameDirector::saveSettingsAndScore() {
+    writeScoreFile();
+    writeConfigFile();
 }
 
 // ---- Game reset --------------------------------------------------------------------------------

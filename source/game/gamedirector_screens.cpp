@@ -13,6 +13,7 @@
 #include "gfx/text2.h"
 #include "platform/closesignals.h"
 #include "platform/gameclock.h"
+#include "platform/session.h"
 #include "play/player.h"
 
 namespace {
@@ -434,6 +435,7 @@ void GameDirector::runTitle() {
                     case 2:  // [OK]
                         playSound(SOUND_MENU_SELECT);
                         applyDisplaySettings();
+                        if (savesOnEveryChange()) writeConfigFile();
                         mMenuOptions->reset();
                         mActiveMenu = mMenuTitle;
                         break;

@@ -20,12 +20,12 @@ void FramePacer::presented(Uint64 before, Uint64 after) {
     const Uint64 heldBy = FRAME_PACING_MIN_MS * mClock.frequency / 1000;
     if (mDisplayMayPace && after - before >= heldBy) {
         mRunning = false;
+        yieldUnwaited();
         return;
     }
     if (!mRunning) {
         mRunning = true;
-        mStart = after;
-        mFrames = 0;
+        startGrid();
         return;
     }
     mFrames++;
@@ -34,10 +34,24 @@ void FramePacer::presented(Uint64 before, Uint64 after) {
     const Uint64 due = mStart + mFrames * mClock.frequency / FRAME_RATE_HZ;
     if (after >= due) {
         if (after - due > mClock.frequency / FRAME_RATE_HZ) {
-            mStart = after;
-            mFrames = 0;
+            startGrid();
+        } else {
+            yieldUnwaited();
         }
         return;
     }
     mClock.sleep(due - after);
+}
+
+// The grid counts from when the system gives the loop back: where a yield waits for the display's
+// next frame (a browser's animation frame), from that frame, so that the first frame of the grid
+// is a whole frame like the others.
+void FramePacer::startGrid() {
+    yieldUnwaited();
+    mStart = mClock.now();
+    mFrames = 0;
+}
+
+void FramePacer::yieldUnwaited() {
+    if (mClock.yield != nullptr) mClock.yield();
 }

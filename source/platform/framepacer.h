@@ -16,6 +16,9 @@ struct PacingClock {
     Uint64 (*now)();
     Uint64 frequency;  // counts per second
     void (*sleep)(Uint64 counts);
+    // Called after a present that is not waited for, where a loop that never waits would keep
+    // the system from showing anything (a browser page); null elsewhere.
+    void (*yield)() = nullptr;
 };
 
 // SDL_GetPerformanceCounter and a sleep that gives the processor away (no busy-wait).
@@ -41,6 +44,11 @@ public:
     void presented(Uint64 before, Uint64 after);
 
 private:
+    // The clock's yield, when it has one, for a present that is not slept after.
+    void yieldUnwaited();
+    // A new grid from now, after the yield.
+    void startGrid();
+
     PacingClock mClock;
     bool mDisplayMayPace;
     bool mRunning;    // a grid is laid

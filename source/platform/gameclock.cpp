@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The game's clock: SDL_GetTicks() or a replacement set by a test.
+// The game's clock: the system's (gameclock_<system>.cpp) or a replacement set by a test.
 #include "platform/gameclock.h"
 
 namespace {
@@ -7,7 +7,7 @@ GameClockSource gClockSource = nullptr;
 }
 
 Uint32 gameTicks() {
-    return gClockSource ? gClockSource() : SDL_GetTicks();
+    return gClockSource ? gClockSource() : systemTicks();
 }
 
 void setGameClock(GameClockSource source) {

@@ -614,8 +614,9 @@ TEST_F(AudioDeviceRace, ARemovalReadAfterTheDeviceWasOpenedAgainLeavesTheNewDevi
 }
 
 // ---- No display -----------------------------------------------------------------------------
-// A POSIX system's: X11 and Wayland. A Windows desktop always has its display.
-#ifndef _WIN32
+// A POSIX system's: X11 and Wayland. A Windows desktop always has its display, and a page its
+// canvas.
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
 
 
 const std::vector<std::string> NO_DISPLAY = {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"};

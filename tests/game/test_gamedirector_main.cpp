@@ -30,6 +30,7 @@
 #include "gfx/movingsprite.h"
 #include "platform/closesignals.h"
 #include "platform/gameclock.h"
+#include "platform/session.h"
 #include "play/player.h"
 #include "support/bytes.h"
 #ifndef _WIN32
@@ -990,6 +991,28 @@ TEST(AcceleratedRenderer, OpenGlEs2DrawsThePictureOfTheSoftwareRenderer) {
     EXPECT_EQ(off, 0u) << "worst difference " << worst << ", first at (" << firstOff % SCREEN_WIDTH << ", "
                        << firstOff / SCREEN_WIDTH << "): software " << software[firstOff] << ", OpenGL ES 2 "
                        << gles[firstOff];
+}
+
+// Where the game may be ended without its shut-down (a browser tab closed or reloaded), a record
+// and a setting made during a state's visit are in their files once the visit ends; elsewhere the
+// files keep what they held until the shut-down saves them.
+TEST_F(DirectorTest, ARecordAndASettingAreSavedAfterAVisitOnlyWhereTheGameMayEndUnannounced) {
+    const std::string score = folder->data + "/score.bin";
+    const std::string config = folder->data + "/config.bin";
+    const Bytes scoreBefore = readBytes(score);
+    const Bytes configBefore = readBytes(config);
+    director->setScore(54321);
+    director->updateHiScore();
+    director->mWindowSize = 2;
+    director->setGameStatus(GAME_STATE_QUIT);  // the logo's loop ends at once
+    ASSERT_TRUE(director->runState(GAME_STATE_LOGO));
+    if (savesOnEveryChange()) {
+        EXPECT_EQ(readBytes(score), scoreFile(54321));
+        EXPECT_EQ(readBytes(config), (Bytes{0, 0, 0, 0, 2}));
+    } else {
+        EXPECT_EQ(readBytes(score), scoreBefore);
+        EXPECT_EQ(readBytes(config), configBefore);
+    }
 }
 
 }  // namespace

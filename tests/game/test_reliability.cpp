@@ -177,6 +177,7 @@ TEST(ImageGuardFixtures, RefusedFormatsAreDecodableByTheLibrary) {
 
 // A refused image ends the game exactly as an undecodable one.
 TEST(ImageGuardDeathTest, RefusedImageEndsTheProcessWithStatusOne) {
+#if GTEST_HAS_DEATH_TEST
     TempGameFolder folder(false);
     const std::string gif = folder.root + "/title.png";
     writeAll(gif, TINY_GIF);
@@ -194,6 +195,9 @@ TEST(ImageGuardDeathTest, RefusedImageEndsTheProcessWithStatusOne) {
             texture.loadFromFile(huge, nullptr);
         },
         ::testing::ExitedWithCode(1), "Loading image failed: image too large");
+#else
+    GTEST_SKIP() << "GoogleTest has no death tests where a process cannot fork (the web build)";
+#endif
 }
 
 // ---- Music ----

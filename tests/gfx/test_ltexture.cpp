@@ -168,6 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The process ends on an image that cannot be decoded; no renderer is needed to get there.
 TEST(LTextureDeathTest, UndecodableImageEndsTheProcessWithStatusOne) {
+#if GTEST_HAS_DEATH_TEST
     TempGameFolder folder(false);
     const std::string notAnImage = folder.root + "/broken.png";
     {
@@ -190,6 +191,9 @@ TEST(LTextureDeathTest, UndecodableImageEndsTheProcessWithStatusOne) {
             ::testing::ExitedWithCode(1), "Loading image failed: ")
             << file;
     }
+#else
+    GTEST_SKIP() << "GoogleTest has no death tests where a process cannot fork (the web build)";
+#endif
 }
 
 // ---- Drawing ----

@@ -25,6 +25,8 @@ void fakeSleep(Uint64 counts) {
     gSleeps.push_back(counts);
     gNow += counts + gOversleep;
 }
+int gYields = 0;
+void fakeYield() { gYields++; }
 
 class Pacer : public ::testing::TestWithParam<Uint64> {
 protected:
@@ -118,6 +120,35 @@ TEST_P(Pacer, OnlyADisplayThatHoldsThePresentGivesTheBeat) {
             EXPECT_EQ(gSleeps.size(), 10u);
             EXPECT_EQ(gNow, start + ms(1) + ms(c.presentMs) + 10 * GetParam() / FRAME_RATE_HZ);
         }
+    }
+}
+
+struct HandBackCase {
+    const char* what;
+    bool mayPace;
+    double drawMs;
+    double presentMs;
+    int yields;  // of the five presents, those not slept after
+};
+
+TEST_P(Pacer, EveryPresentGivesTheSystemBackOnceWhereTheClockYields) {
+    // In a browser page a loop that neither sleeps nor yields shows nothing and reads no key: each
+    // present is followed by exactly one of the two, and a wait is never doubled by a yield.
+    const HandBackCase cases[] = {
+        {"on time: only the first present, which lays the grid, is not slept after", false, 1.0, 0.5, 1},
+        {"every frame drawn late, by less than a frame", false, 20.0, 0.0, 5},
+        {"every frame a stall", false, 200.0, 0.0, 5},
+        {"held by a display's vertical sync", true, 1.0, 15.0, 5},
+    };
+    for (const HandBackCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        gSleeps.clear();
+        gYields = 0;
+        FramePacer pacer(PacingClock{fakeNow, GetParam(), fakeSleep, fakeYield});
+        pacer.setDisplayMayPace(c.mayPace);
+        for (int i = 0; i < 5; i++) frame(pacer, ms(c.drawMs), ms(c.presentMs));
+        EXPECT_EQ(gYields, c.yields);
+        EXPECT_EQ(int(gSleeps.size()) + gYields, 5);
     }
 }
 

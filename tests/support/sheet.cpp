@@ -39,10 +39,23 @@ void SheetTest::loadSheet(LTexture& texture, int width, int height, bool coordin
             p[3] = 255;
         }
     }
+    // In a folder of this process's own: ctest runs test processes side by side, and in the web
+    // build every process has the same id.
+    struct SheetFolder {
+        std::string path;
+        SheetFolder() {
+            std::string pattern = (std::filesystem::temp_directory_path() / "brewquake-sheets-XXXXXX").string();
+            if (mkdtemp(pattern.data()) != nullptr) path = pattern;
+        }
+        ~SheetFolder() {
+            std::error_code ignored;
+            if (!path.empty()) std::filesystem::remove_all(path, ignored);
+        }
+    };
+    static const SheetFolder folder;
+    ASSERT_FALSE(folder.path.empty()) << "no folder for the sheets";
     static int serial = 0;
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("brewquake-sheet-" + std::to_string(getpid()) + "-" + std::to_string(serial++) + ".png"))
-                                 .string();
+    const std::string path = folder.path + "/sheet-" + std::to_string(serial++) + ".png";
     ASSERT_TRUE(writePng(path, width, height, rgba));
     ASSERT_TRUE(texture.loadFromFile(path, renderer));
     std::filesystem::remove(path);
