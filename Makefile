@@ -70,6 +70,7 @@ test: build
 	$(MAKE) --no-print-directory fuzz
 	$(MAKE) --no-print-directory test-cross
 	$(MAKE) --no-print-directory test-windows
+	$(MAKE) --no-print-directory test-web
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # The edit-build-test loop: the native build's unit tests alone (no sanitizers, cross builds or
@@ -241,7 +242,7 @@ web-frames: build
 		$(BUILD)/tools/framedump/brewquake-framedump --seed $$seed $(BUILD)/game > $(WEB_BUILD)/native-frames-$$seed.txt & \
 	done; wait
 
-# The web build's unit suite under node, then the page in a real browser. Not part of `make test`:
+# The web build's unit suite under node, then the page in a real browser. Part of `make test`:
 # 5.4 minutes on two busy cores with the web build made anew (HACKING.md, "Web").
 test-web: web build tests/web/node_modules/playwright-core/package.json
 	ctest --test-dir $(WEB_BUILD) --output-on-failure -j $(JOBS)
