@@ -32,12 +32,26 @@ EM_ASYNC_JS(double, nextAnimationFrame, (double standInFrameMs), {
 
 bool gSeen = false;
 double gLastFrameMs = 0;
+double gStandInFrameMs = 1000.0 / double(FRAME_RATE_HZ);
 
 }  // namespace
 
 void waitForAnimationFrame() {
-    gLastFrameMs = nextAnimationFrame(1000.0 / double(FRAME_RATE_HZ));
+    // The clock never runs back from a grid frame read ahead of the display's own.
+    const double frameMs = nextAnimationFrame(gStandInFrameMs);
+    if (!gSeen || frameMs > gLastFrameMs) gLastFrameMs = frameMs;
     gSeen = true;
+}
+
+void waitForAnimationFrameUntil(double dueMs, double earlyMs) {
+    do {
+        waitForAnimationFrame();
+    } while (emscripten_get_now() + earlyMs < dueMs);
+    gLastFrameMs = dueMs;
+}
+
+void setStandInFrameMs(double frameMs) {
+    gStandInFrameMs = frameMs;
 }
 
 bool animationFrameSeen() {

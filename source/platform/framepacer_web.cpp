@@ -10,6 +10,8 @@
 // millisecond or two late, and the grid then makes the next frame as much shorter.
 #include "platform/framepacer.h"
 
+#include <emscripten.h>
+
 #include "constants.h"
 #include "platform/animationframe.h"
 
@@ -24,11 +26,9 @@ Uint64 systemNow() {
 }
 
 void systemSleep(Uint64 counts) {
-    const Uint64 early = Uint64(WEB_FRAME_EARLINESS * double(SDL_GetPerformanceFrequency()) / double(FRAME_RATE_HZ));
-    const Uint64 target = systemNow() + counts;
-    do {
-        waitForAnimationFrame();
-    } while (systemNow() + early < target);
+    const double earlyMs = WEB_FRAME_EARLINESS * 1000.0 / double(FRAME_RATE_HZ);
+    const double dueMs = emscripten_get_now() + double(counts) * 1000.0 / double(SDL_GetPerformanceFrequency());
+    waitForAnimationFrameUntil(dueMs, earlyMs);
 }
 
 }  // namespace

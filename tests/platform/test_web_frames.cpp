@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The web build's clock and pacing wait (gameclock_web.cpp, framepacer_web.cpp): the clock reads
-// the time of the animation frame the loop was woken for, and a wait ends on the first animation
+// the time of the animation frame the loop was woken for (of the pacer's grid, for a paced wait), and a wait ends on the first animation
 // frame that comes within 0.4 frame of its end. Under node a 1 ms timer stands in for the
 // browser's animation frames. The web build only.
 #include <emscripten.h>
@@ -56,6 +56,30 @@ TEST(WebPacingClock, AWaitYieldsAtLeastOnceAndEndsWithinFourTenthsOfAFrameOfItsE
         EXPECT_GE(slept + 0.4 * frameMs, c.askedMs);
         EXPECT_LT(slept, c.askedMs + 100.0);
     }
+}
+
+// A display faster than the game's beat gives frames closer together than a tick. Each paced
+// present still moves the game's clock on by a whole frame of the pacer's grid, so that every
+// present is a tick and play keeps 60 ticks a second.
+TEST(WebPacingClock, FastDisplaysStillGiveATickEveryPacedPresent) {
+    for (const double displayHz : {60.0, 120.0, 144.0, 165.0}) {
+        SCOPED_TRACE(displayHz);
+        setStandInFrameMs(1000.0 / displayHz);
+        // A grid is laid after a stall, as after a state's loading.
+        workFor(50);
+        FramePacer pacer;
+        pacer.setDisplayMayPace(false);
+        Uint32 last = 0;
+        for (int present = 0; present < 30; present++) {
+            const Uint64 drawn = pacer.now();
+            pacer.presented(drawn, drawn);
+            const Uint32 ticks = systemTicks();
+            // The first present lays the grid.
+            if (present > 0) EXPECT_GT(ticks - last, Uint32(TICKS_SPEED)) << "present " << present;
+            last = ticks;
+        }
+    }
+    setStandInFrameMs(1000.0 / double(FRAME_RATE_HZ));
 }
 
 }  // namespace
