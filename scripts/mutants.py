@@ -30,6 +30,8 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
 SOURCE_SUFFIXES = {".cpp", ".cc", ".cxx", ".h", ".hpp"}
+# A platform unit's Windows and web files (source/CMakeLists.txt picks one file a unit per system).
+OTHER_SYSTEMS_FILE = re.compile(r"_(windows|web)\.cpp$")
 # The unit test executable inside a build folder, and how ctest runs it (tests/CMakeLists.txt).
 UNIT_TESTS_TARGET = "brewquake_tests"
 UNIT_TESTS_BINARY = Path("tests") / UNIT_TESTS_TARGET
@@ -606,6 +608,12 @@ def main(argv=None):
     if not args.files and not args.since:
         fail("name the files to mutate, or --since REF")
 
+    # The other systems' halves of the platform units are not compiled by this build: a fault
+    # planted there would survive every test.
+    elsewhere = sorted(p for p in wanted if OTHER_SYSTEMS_FILE.search(p))
+    for path in elsewhere:
+        print(f"mutants: left out {path}, a file of another system's build", file=sys.stderr)
+        del wanted[path]
     texts = {path: read_source(ROOT / path) for path in sorted(wanted) if (ROOT / path).is_file()}
     mutants = [m for path, text in texts.items() for m in file_mutants(path, text, wanted[path])]
     if args.list:

@@ -1,6 +1,8 @@
 # SPDX-License-Identifier: MIT
 # scripts/mutants.py without a build: which mutants a line gives, which lines are left alone, the
 # lines of a diff, the tests that cover a file, and how the scratch copies are kept free of mutants.
+import contextlib
+import io
 import subprocess
 import sys
 import tempfile
@@ -99,6 +101,17 @@ class SkippedLines(unittest.TestCase):
         self.assertEqual([m.line for m in mutants.file_mutants("source/x.cpp", text, {2})], [2])
         m = mutants.file_mutants("source/x.cpp", text, {2})[0]
         self.assertEqual(mutants.mutated_text(text, m), "a = 1;\nb = 3;\nc = 3;\n")
+
+
+class OtherSystems(unittest.TestCase):
+    # A fault in a file this build does not compile would survive every test.
+    def test_only_this_builds_half_of_a_unit_is_mutated(self):
+        listed = io.StringIO()
+        with contextlib.redirect_stdout(listed), contextlib.redirect_stderr(io.StringIO()):
+            mutants.main(["--list", "source/platform/framepacer_posix.cpp",
+                          "source/platform/framepacer_windows.cpp", "source/platform/framepacer_web.cpp"])
+        files = {line.split(":")[0] for line in listed.getvalue().splitlines() if line.startswith("source/")}
+        self.assertEqual(files, {"source/platform/framepacer_posix.cpp"})
 
 
 class ChangedLines(unittest.TestCase):
