@@ -1006,7 +1006,13 @@ TEST_F(DirectorTest, ARecordAndASettingAreSavedAfterAVisitOnlyWhereTheGameMayEnd
     director->mWindowSize = 2;
     director->setGameStatus(GAME_STATE_QUIT);  // the logo's loop ends at once
     ASSERT_TRUE(director->runState(GAME_STATE_LOGO));
-    if (savesOnEveryChange()) {
+#ifdef __EMSCRIPTEN__
+    const bool endsUnannounced = true;
+#else
+    const bool endsUnannounced = false;
+#endif
+    EXPECT_EQ(savesOnEveryChange(), endsUnannounced);
+    if (endsUnannounced) {
         EXPECT_EQ(readBytes(score), scoreFile(54321));
         EXPECT_EQ(readBytes(config), (Bytes{0, 0, 0, 0, 2}));
     } else {
