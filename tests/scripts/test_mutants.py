@@ -108,8 +108,8 @@ class OtherSystems(unittest.TestCase):
     def test_only_this_builds_half_of_a_unit_is_mutated(self):
         listed = io.StringIO()
         with contextlib.redirect_stdout(listed), contextlib.redirect_stderr(io.StringIO()):
-            mutants.main(["--list", "source/platform/framepacer_posix.cpp",
-                          "source/platform/framepacer_windows.cpp", "source/platform/framepacer_web.cpp"])
+            mutants.main(["--list"] + [str(mutants.ROOT / "source/platform" / f"framepacer_{system}.cpp")
+                                       for system in ("posix", "windows", "web")])
         files = {line.split(":")[0] for line in listed.getvalue().splitlines() if line.startswith("source/")}
         self.assertEqual(files, {"source/platform/framepacer_posix.cpp"})
 
