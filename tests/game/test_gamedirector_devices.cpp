@@ -645,46 +645,39 @@ std::string driverChosenWithout(const std::vector<std::string>& unset) {
 
 // Started where no display can be reached and no driver is asked for, SDL falls back to its
 // off-screen driver: the game says so and stops as any failed start-up does, before a window
-// opens and before any data file is touched.
+// opens and before any data file is touched. A launcher that sets SDL_VIDEODRIVER to nothing asks
+// for no driver either.
 TEST(NoDisplay, StartUpSaysSoAndFails) {
     SKIP_WITHOUT_MEDIA();
     const std::string driver = driverChosenWithout(NO_DISPLAY);
     if (driver != "offscreen" && driver != "dummy")
         GTEST_SKIP() << "SDL finds a display here without X11 or Wayland: " << driver;
-    TempGameFolder folder;
-    GameRunOptions options;
-    options.unset = NO_DISPLAY;
-    options.seconds = 10;
-    const GameRun run = runGame(folder, options);
-    ASSERT_TRUE(run.exited) << run.output;
-    EXPECT_EQ(run.status, 255) << run.output;
-    EXPECT_NE(run.output.find("No display found!\nSDL Error: no screen to open a window on (video driver offscreen)\n"),
-              std::string::npos)
-        << run.output;
-    EXPECT_NE(run.output.find("Failed to initialize!"), std::string::npos) << run.output;
-    EXPECT_EQ(run.output.find("Window could not be created"), std::string::npos) << run.output;
-    EXPECT_TRUE(fs::is_empty(folder.data)) << "a data file was written";
+    const struct {
+        const char* what;
+        std::vector<std::string> unset;
+        std::vector<std::pair<std::string, std::string>> set;
+    } cases[] = {
+        {"no driver named", NO_DISPLAY, {}},
+        {"an empty driver name", {"DISPLAY", "WAYLAND_DISPLAY"}, {{"SDL_VIDEODRIVER", ""}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempGameFolder folder;
+        GameRunOptions options;
+        options.unset = c.unset;
+        options.set = c.set;
+        options.seconds = 10;
+        const GameRun run = runGame(folder, options);
+        ASSERT_TRUE(run.exited) << run.output;
+        EXPECT_EQ(run.status, 255) << run.output;
+        EXPECT_NE(run.output.find("No display found!\nSDL Error: no screen to open a window on (video driver offscreen)\n"),
+                  std::string::npos)
+            << run.output;
+        EXPECT_NE(run.output.find("Failed to initialize!"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("Window could not be created"), std::string::npos) << run.output;
+        EXPECT_TRUE(fs::is_empty(folder.data)) << "a data file was written";
+    }
 }
-
-// A launcher that sets SDL_VIDEODRIVER to nothing asks for no driver: SDL picks one itself, and
-// its off-screen fallback is still no display to play on.
-TEST(NoDisplay, AnEmptyDriverNameAsksForNone) {
-    SKIP_WITHOUT_MEDIA();
-    const std::string driver = driverChosenWithout(NO_DISPLAY);
-    if (driver != "offscreen" && driver != "dummy")
-        GTEST_SKIP() << "SDL finds a display here without X11 or Wayland: " << driver;
-    TempGameFolder folder;
-    GameRunOptions options;
-    options.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
-    options.set = {{"SDL_VIDEODRIVER", ""}};
-    options.seconds = 10;
-    const GameRun run = runGame(folder, options);
-    ASSERT_TRUE(run.exited) << run.output;
-    EXPECT_EQ(run.status, 255) << run.output;
-    EXPECT_NE(run.output.find("No display found!"), std::string::npos) << run.output;
-    EXPECT_TRUE(fs::is_empty(folder.data)) << "a data file was written";
-}
-
 
 // ---- Devices SDL cannot make up here --------------------------------------------------------
 // The game started with the preload library that stands in for them (support/fake_devices_shim.c).
