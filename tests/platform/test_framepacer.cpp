@@ -3,15 +3,14 @@
 // minutes of frames, late wake-ups and slow presents do not add up, a stall starts a new grid,
 // and a display's vertical sync is never waited on top of.
 #include <gtest/gtest.h>
-#ifndef _WIN32
-#include <sys/time.h>
-#endif
 
-#include <csignal>
 #include <vector>
 
 #include "constants.h"
 #include "platform/framepacer.h"
+#ifndef _WIN32
+#include "support/millisecondsignals.h"
+#endif
 
 namespace {
 
@@ -228,24 +227,17 @@ TEST(SystemPacingClock, SleepsAboutTheTimeAsked) {
 // and the frame goes on); the rest of the sleep is slept all the same. An interval timer
 // interrupts it every millisecond here.
 TEST(SystemPacingClock, SleepsTheWholeTimeThroughSignals) {
-    static volatile sig_atomic_t interruptions = 0;
-    struct sigaction counted = {};
-    counted.sa_handler = [](int) { interruptions = interruptions + 1; };
-    sigemptyset(&counted.sa_mask);
-    struct sigaction before = {};
-    ASSERT_EQ(sigaction(SIGALRM, &counted, &before), 0);
-    const itimerval everyMillisecond{{0, 1000}, {0, 1000}};
-    ASSERT_EQ(setitimer(ITIMER_REAL, &everyMillisecond, nullptr), 0);
-
     const PacingClock clock = systemPacingClock();
-    interruptions = 0;
-    const Uint64 start = clock.now();
-    clock.sleep(clock.frequency / 50);  // 20 ms
-    const Uint64 slept = clock.now() - start;
-
-    const itimerval off{};
-    setitimer(ITIMER_REAL, &off, nullptr);
-    sigaction(SIGALRM, &before, nullptr);
+    Uint64 slept = 0;
+    int interruptions = 0;
+    {
+        MillisecondSignals signals;
+        ASSERT_TRUE(signals.running());
+        const Uint64 start = clock.now();
+        clock.sleep(clock.frequency / 50);  // 20 ms
+        slept = clock.now() - start;
+        interruptions = signals.interruptions();
+    }
     ASSERT_GT(interruptions, 0) << "no signal came during the sleep";
     EXPECT_GE(slept, clock.frequency / 50);
 }

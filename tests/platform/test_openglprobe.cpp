@@ -20,6 +20,7 @@
 #include "platform/openglprobe.h"
 #include "support/descriptors.h"
 #include "support/headless.h"
+#include "support/millisecondsignals.h"
 #include "support/program.h"
 #include "support/scopedenv.h"
 
@@ -221,12 +222,6 @@ TEST_F(ScriptedProbe, TheAnswerIsWhatTheProcessWritesBeforeItsOutputCloses) {
 // process too. An interval timer interrupts them every millisecond here. A process holding much
 // memory takes some milliseconds to end once killed.
 TEST_F(ScriptedProbe, SignalsDuringTheWaitsLoseNeitherTheAnswerNorTheProcess) {
-    static volatile sig_atomic_t interruptions = 0;
-    struct sigaction counted = {};
-    counted.sa_handler = [](int) { interruptions = interruptions + 1; };
-    sigemptyset(&counted.sa_mask);
-    struct sigaction before = {};
-    ASSERT_EQ(sigaction(SIGALRM, &counted, &before), 0);
     const struct {
         const char* what;
         const char* body;
@@ -241,17 +236,18 @@ TEST_F(ScriptedProbe, SignalsDuringTheWaitsLoseNeitherTheAnswerNorTheProcess) {
         OpenGlProbe probe;
         probe.start(script("probe", c.body));
         ASSERT_TRUE(probe.started());
-        interruptions = 0;
-        const itimerval everyMillisecond{{0, 1000}, {0, 1000}};
-        setitimer(ITIMER_REAL, &everyMillisecond, nullptr);
-        const std::string answer = probe.renderer(OPENGL_PROBE_TIMEOUT_MS);
-        const itimerval off{};
-        setitimer(ITIMER_REAL, &off, nullptr);
+        std::string answer;
+        int interruptions = 0;
+        {
+            MillisecondSignals signals;
+            ASSERT_TRUE(signals.running());
+            answer = probe.renderer(OPENGL_PROBE_TIMEOUT_MS);
+            interruptions = signals.interruptions();
+        }
         EXPECT_GT(interruptions, 0);
         EXPECT_EQ(answer, "llvmpipe (LLVM 15.0.6, 256 bits)");
         EXPECT_TRUE(noChildLeft());
     }
-    sigaction(SIGALRM, &before, nullptr);
 }
 
 // A driver that hangs costs start-up the timeout and no more: the process is ended then, and
