@@ -40,6 +40,7 @@
 #include "support/fastclock.h"
 #include "support/headless.h"
 #include "support/play.h"
+#include "support/sanitizer.h"
 #include "support/scopedenv.h"
 
 namespace {
@@ -953,14 +954,6 @@ std::vector<Rgba> pausedFrameDrawnBy(const char* renderDriver) {
     return pixels;
 #endif
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-#define BREWQUAKE_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define BREWQUAKE_ADDRESS_SANITIZER 1
-#endif
-#endif
 
 TEST(AcceleratedRenderer, OpenGlEs2DrawsThePictureOfTheSoftwareRenderer) {
 #ifdef BREWQUAKE_ADDRESS_SANITIZER

@@ -15,16 +15,9 @@
 
 #include "platform/gamerenderer.h"
 #include "support/headless.h"
+#include "support/sanitizer.h"
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-#define BREWQUAKE_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define BREWQUAKE_ADDRESS_SANITIZER 1
-#endif
-#endif
 
 // What the choice made, as the game's start-up sees it.
 struct Chosen {
